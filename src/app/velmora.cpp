@@ -1,0 +1,450 @@
+#include "app/velmora.h"
+
+#include <algorithm>
+
+#include "core/codec/view_text.h"
+#include "core/store/words.h"
+
+namespace velmora::app {
+
+namespace {
+
+constexpr int kItemBoxLeft = 240;
+constexpr int kItemBoxTop = 4440;
+
+std::u16string Num(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::u16string ZeroPadded(int value, std::size_t width) {
+    std::u16string digits = Num(value);
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), u'0');
+    }
+    return digits;
+}
+
+// Only spaces count as blanks, as in the classic Trim.
+bool IsBlankText(const std::u16string& text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' '; });
+}
+
+std::u16string BlockMessage(int block, const std::u16string& rest) {
+    return u"메세지 블록" + Num(block) + rest;
+}
+
+}  // namespace
+
+std::u16string BlockName(int blockNumber) { return u"BLOCK" + ZeroPadded(blockNumber, 2); }
+std::u16string MessageName(int messageNumber) { return u"MSG" + ZeroPadded(messageNumber, 3); }
+
+velmora::velmora(platform::Platform& platform)
+    : lblSrc{Label{"lblSrc(0)", u"실행파일 경로    :"}, Label{"lblSrc(1)", u"메세지파일 경로 :"},
+             Label{"lblSrc(2)", u"시작 오프셋       :"}},
+      txtSrc{TextBox{"txtSrc(0)"}, TextBox{"txtSrc(1)"}},
+      cmdEdit{CommandButton{"cmdEdit(0)", u"적용"}, CommandButton{"cmdEdit(1)", u"닫기"}},
+      platform_(platform) {
+    lstBlock.Click = [this] { lstBlock_Click(); };
+    cmbItem.reserve(store::kBlockCount);
+    for (int k = 0; k < store::kBlockCount; ++k) {
+        ComboBox& box = cmbItem.emplace_back("cmbItem(" + std::to_string(k) + ")");
+        box.Left = kItemBoxLeft;
+        box.Top = kItemBoxTop;
+        box.Visible = k == 0;
+        box.Click = [this, k] { cmbItem_Click(k); };
+    }
+    BuildMenus();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void velmora::Form_Load() {
+    Caption += u" v1.0";
+    AppTitle = u"VELMORA";
+    mnuDtran.Enabled = false;
+    mnuDcpy.Enabled = false;
+    mnuShortcut.Enabled = false;
+    cmbOfs.Clear();
+    cmbOfs.AddItem(u"1959712");
+    cmbOfs.AddItem(u"1949984");
+    cmbOfs.SetListIndex(1);
+    CloseEditPanel();
+    udtKorBlock = store::kKoreanBlocks;
+}
+
+void velmora::CloseEditPanel() {
+    Frame4.Visible = false;
+    optEdit.Value = false;
+    txtEdit.Enabled = false;
+    cmdEdit[0].Enabled = false;
+    cmdEdit[1].Enabled = false;
+    if (lstBlock.ListCount() > 0) {
+        cmdOfs.Enabled = true;
+        cmdFind.Enabled = true;
+    }
+    Height = kViewHeight;
+}
+
+void velmora::OpenEditPanel() {
+    const ComboBox* box = SelectedItemBox();
+    Frame4.Caption = (box ? box->SelectedText() : std::u16string()) + u" 편집(" +
+                     Num(static_cast<std::int64_t>(bytMsg.size())) + u" byte)";
+    Frame4.Visible = true;
+    Height = kEditHeight;
+    txtEdit.Enabled = true;
+    cmdEdit[0].Enabled = true;
+    cmdEdit[1].Enabled = true;
+    cmdOfs.Enabled = false;
+    platform_.SetFocus(lstBlock.Name);
+}
+
+void velmora::mnuLoad_Click(int index) {
+    if (index < 0 || index > 1) {
+        return;
+    }
+    platform::OpenFileRequest request;
+    request.filter = index == 0 ? u"*.exe|*.exe" : u"MESSAGE.DX|message*.?x|";
+    request.title = index == 0 ? u"실행파일 경로 검색" : u"메세지 파일 경로 검색";
+    request.hideReadOnly = true;
+    const std::u16string chosen = platform_.ShowOpen(request);
+    if (!chosen.empty() && store::IsOrdinaryFile(std::filesystem::path(chosen))) {
+        txtSrc[static_cast<std::size_t>(index)].Text = chosen;
+    }
+}
+
+void velmora::mnuEnd_Click() { platform_.Quit(); }
+
+// ---------------------------------------------------------------- helpers
+
+void velmora::Tell(const std::u16string& text) { platform_.MsgBox(text, Caption); }
+
+void velmora::DisableMessageCommands() {
+    cmdOfs.Enabled = false;
+    cmdFind.Enabled = false;
+    optEdit.Enabled = false;
+}
+
+void velmora::ClearViewer() {
+    Frame3.Caption = u"메세지 내용 보기";
+    txtView.Text.clear();
+}
+
+std::filesystem::path velmora::ExePath() const { return std::filesystem::path(txtSrc[0].Text); }
+std::filesystem::path velmora::MessagePath() const {
+    return std::filesystem::path(txtSrc[1].Text);
+}
+
+std::optional<std::int32_t> velmora::StartOffset() const {
+    return store::ParseStartOffset(cmbOfs.Text);
+}
+
+std::optional<store::BlockTable> velmora::ReadTableOrTell() {
+    const auto start = StartOffset();
+    auto table = start ? store::ReadBlockTableAt(ExePath(), *start) : std::nullopt;
+    if (!table) {
+        Tell(u"실행파일을 읽을 수 없습니다.\r\n" + ExePath().u16string());
+    }
+    return table;
+}
+
+std::optional<store::Bytes> velmora::ReadMessageFileOrTell() {
+    auto bytes = store::ReadWholeFile(MessagePath());
+    if (!bytes) {
+        Tell(u"메세지파일을 읽을 수 없습니다.\r\n" + MessagePath().u16string());
+    }
+    return bytes;
+}
+
+ComboBox* velmora::SelectedItemBox() {
+    const int block = lstBlock.ListIndex();
+    if (block < 0 || block >= static_cast<int>(cmbItem.size())) {
+        return nullptr;
+    }
+    return &cmbItem[static_cast<std::size_t>(block)];
+}
+
+bool velmora::ReloadAndValidate(bool blnFillLists, bool blnQuiet) {
+    return CheckPaths() && ReadBlockTable(false) && LoadMessageIndex(blnFillLists, blnQuiet);
+}
+
+// ---------------------------------------------------------------- loading
+
+bool velmora::CheckPaths() {
+    DisableMessageCommands();
+    const auto refuse = [this](const std::u16string& text, const std::string& focus) {
+        Tell(text);
+        platform_.SetFocus(focus);
+        return false;
+    };
+    if (IsBlankText(txtSrc[0].Text)) {
+        return refuse(u"실행파일 경로를 입력하세요.", txtSrc[0].Name);
+    }
+    if (IsBlankText(txtSrc[1].Text)) {
+        return refuse(u"메세지파일 경로를 입력하세요.", txtSrc[1].Name);
+    }
+    if (!store::IsOrdinaryFile(ExePath())) {
+        return refuse(u"실행파일 경로가 잘못되었습니다.", txtSrc[0].Name);
+    }
+    if (!store::IsOrdinaryFile(MessagePath())) {
+        return refuse(u"메세지파일 경로가 잘못되었습니다.", txtSrc[1].Name);
+    }
+    // Nothing is read with a start offset that is not a plain number.
+    const auto start = StartOffset();
+    if (!start) {
+        return refuse(u"시작 오프셋이 잘못되었습니다. 0 이상의 10진수 숫자를 입력하세요.",
+                      cmbOfs.Name);
+    }
+    for (const auto& path : {ExePath(), MessagePath()}) {
+        if (platform_.IsReadOnly(path)) {
+            platform_.ClearReadOnly(path);
+        }
+    }
+    const auto length = store::FileLength(ExePath());
+    if (!length || *length < static_cast<std::uint64_t>(*start) + store::kTableBytes) {
+        return refuse(u"올바른 도르벤4PK의 실행파일이 아닙니다.", txtSrc[0].Name);
+    }
+    return true;
+}
+
+bool velmora::ReadBlockTable(bool blnWarn) {
+    DisableMessageCommands();
+    const auto table = ReadTableOrTell();
+    if (!table) {
+        return false;
+    }
+    blnKorean = false;
+    const store::TableCheck check = store::CheckBlockTable(*table);
+    switch (check.verdict) {
+        case store::TableVerdict::BadStartOffset:
+            Tell(u"시작 오프셋 주소가 잘못되었습니다.");
+            return false;
+        case store::TableVerdict::BadBlockOffsets:
+            Tell(u"메세지 블록에 대한 오프셋 데이터에 문제가 있습니다.");
+            return false;
+        case store::TableVerdict::KoreanEdition:
+        case store::TableVerdict::PkEdition:
+            break;
+    }
+    std::copy_n(check.sizes.begin(), check.sizedBlocks, lngBlockSize.begin());
+    if (check.verdict == store::TableVerdict::KoreanEdition) {
+        if (blnWarn) {
+            Tell(u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 기능이 "
+                 u"제한됩니다.");
+        }
+        blnKorean = true;
+    }
+    ApplyEditionMenus();
+    return true;
+}
+
+bool velmora::HasTrailer() {
+    const auto bytes = store::ReadWholeFile(MessagePath());
+    return bytes && store::HasTrailer(*bytes);
+}
+
+bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
+    DisableMessageCommands();
+    const auto table = ReadTableOrTell();
+    if (!table) {
+        return false;
+    }
+    const auto file = ReadMessageFileOrTell();
+    if (!file) {
+        return false;
+    }
+    index_ = store::IndexMessageFile(*file, *table);
+    strBadOfs = store::FormatBadOfs(index_.anomalies);
+    if (!blnQuiet) {
+        for (const auto& anomaly : index_.anomalies) {
+            if (anomaly.block - 1 == lstBlock.ListIndex()) {
+                Tell(BlockMessage(anomaly.block,
+                                  u"의 " + Num(anomaly.entry + 1) + u"번째 오프셋에 문제가 있습니다."));
+            }
+        }
+    }
+    if (!index_.complete()) {
+        Tell(BlockMessage(index_.overfullBlock, u"의 메세지 갯수가 허용량을 초과했습니다."));
+        return false;
+    }
+    const int lastBlock = blnKorean ? store::kKoreanBlockCount - 1 : store::kBlockCount - 1;
+    lngBlockSize[static_cast<std::size_t>(lastBlock)] =
+        store::LastBlockSize(*file, *table, blnKorean);
+    optEdit.Enabled = true;
+    if (blnFillLists) {
+        FillMessageLists(index_);
+    }
+    return true;
+}
+
+void velmora::FillMessageLists(const store::MessageIndex& index) {
+    for (std::size_t k = 0; k < cmbItem.size(); ++k) {
+        ComboBox& box = cmbItem[k];
+        box.Clear();
+        const std::size_t count = index.blocks[k].entries.size();
+        for (std::size_t i = 1; i <= count; ++i) {
+            box.AddItem(MessageName(static_cast<int>(i)));
+        }
+    }
+}
+
+bool velmora::ReadMessage(int intBlock, int intFirst, int intLast) {
+    const auto table = ReadTableOrTell();
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        bytMsg.clear();
+        blnEditable = false;
+        return false;
+    }
+    const store::MessageRun run{intBlock, intFirst, intLast,
+                                cmbItem[static_cast<std::size_t>(intBlock)].ListCount()};
+    const store::MessageSpan span =
+        store::LocateMessages(*file, *table, blnKorean, index_.anomalies, run);
+    lngMsgStart = static_cast<std::int32_t>(span.start);
+    intMsgOfs = static_cast<std::int16_t>(span.entryWord);
+    lngOfsPos = static_cast<std::int32_t>(span.entryPos);
+    blnEditable = span.editable;
+    bytMsg.assign(file->begin() + span.start, file->begin() + span.end);
+    mnuDtran.Enabled = !blnKorean;
+    mnuDcpy.Enabled = !blnKorean;
+    return true;
+}
+
+void velmora::cmdLoad_Click() {
+    if (!CheckPaths() || !ReadBlockTable(true) || !LoadMessageIndex(true, false)) {
+        return;
+    }
+    lstBlock.Clear();
+    for (int k = 1; k <= store::kBlockCount; ++k) {
+        lstBlock.AddItem(BlockName(k));
+    }
+    lstBlock.SetListIndex(0);
+    cmbItem[0].SetListIndex(0);
+    CloseEditPanel();
+    if (!blnKorean) {
+        mnuDtran.Enabled = true;
+        mnuDcpy.Enabled = true;
+    }
+    mnuShortcut.Enabled = true;
+}
+
+// ---------------------------------------------------------------- viewer
+
+void velmora::lstBlock_Click() {
+    const int block = lstBlock.ListIndex();
+    if (block < 0) {
+        return;
+    }
+    for (ComboBox& box : cmbItem) {
+        box.Visible = false;
+    }
+    ComboBox& box = cmbItem[static_cast<std::size_t>(block)];
+    box.Left = kItemBoxLeft;
+    box.Top = kItemBoxTop;
+    box.Visible = true;
+
+    if (Height == kEditHeight) {
+        cmdEdit_Click(1);
+    } else {
+        CloseEditPanel();
+    }
+    if (!ReloadAndValidate(false, true)) {
+        ClearViewer();
+        return;
+    }
+    if (blnKorean && block >= store::kKoreanBlockCount) {
+        Tell(u"도르벤4 한글판의 메세지 블록 범위(1-9)를 초과하였습니다.");
+        lstBlock.SetListIndex(store::kKoreanBlockCount - 1);
+        return;
+    }
+    Frame2.Caption = u"메세지 항목 선택(총 " + Num(box.ListCount()) + u"개)";
+    if (box.ListIndex() >= 0) {
+        if (ReadMessage(block, box.ListIndex(), box.ListIndex())) {
+            ShowMessage();
+        }
+    } else if (box.ListCount() > 0) {
+        box.SetListIndex(0);
+    } else {
+        ClearViewer();  // a block without messages
+    }
+}
+
+void velmora::cmbItem_Click(int /*index*/) {
+    // The block always comes from the block list, not from the box raising the event.
+    CloseEditPanel();
+    platform_.SetFocus(lstBlock.Name);
+    if (!ReloadAndValidate(false, false)) {
+        ClearViewer();
+        return;
+    }
+    const ComboBox* box = SelectedItemBox();
+    if (box == nullptr || box->ListIndex() < 0) {
+        ClearViewer();
+        return;
+    }
+    if (ReadMessage(lstBlock.ListIndex(), box->ListIndex(), box->ListIndex())) {
+        ShowMessage();
+    }
+}
+
+std::u16string velmora::ViewCaption() {
+    const ComboBox* box = SelectedItemBox();
+    const std::size_t block = static_cast<std::size_t>(std::max(lstBlock.ListIndex(), 0));
+    return u"메세지 " + lstBlock.SelectedText() + u"/" + (box ? box->SelectedText() : u"") +
+           u"의 내용 보기 (bofs:" + Num(store::LN(intMsgOfs)) + u", ofs:" + Num(lngMsgStart) +
+           u", bsize:" + Num(lngBlockSize[block]) + u")";
+}
+
+void velmora::ShowMessage() {
+    txtView.Text = codec::ViewText(bytMsg);
+    if (!RepairNextOffset()) {
+        Frame3.Caption = ViewCaption();
+    }
+    cmdOfs.Enabled = true;
+    cmdFind.Enabled = true;
+    optEdit.Enabled = blnEditable;
+}
+
+// A message ending in a separator and a lead byte has taken the first byte
+// of the next message: the next message's entry is moved back by one and the
+// next message is shown. The last message of a block is left alone, since
+// the word after its entry is message text, not an entry.
+bool velmora::RepairNextOffset() {
+    ComboBox* box = SelectedItemBox();
+    if (bytMsg.size() < 2 || box == nullptr || box->ListIndex() + 1 >= box->ListCount()) {
+        return false;
+    }
+    const std::uint8_t last = bytMsg[bytMsg.size() - 1];
+    const std::uint8_t prev = bytMsg[bytMsg.size() - 2];
+    if (!(last > 0x80 && prev == store::kSeparator)) {
+        return false;
+    }
+    const std::uint64_t nextEntryPos = static_cast<std::uint64_t>(lngOfsPos) + 1;
+    const auto word = store::ReadBytesAt(MessagePath(), nextEntryPos, 2);
+    const std::int32_t nextEntry = word ? store::WordAt(*word, 0) : 0;
+    if (nextEntry == 0) {
+        return false;  // nothing to move back
+    }
+    const int next = box->ListIndex() + 1;
+    const std::u16string caption = ViewCaption();
+    Frame3.Caption = caption.substr(0, caption.size() - 1) + u")>>>";
+    Tell(MessageName(next + 1) + u"의 오프셋에서 문제를 발견하여 값을 수정하였습니다.");
+    std::array<std::uint8_t, 2> repaired{};
+    store::PutWord(repaired, 0, static_cast<std::uint16_t>(store::LI(nextEntry - 1)));
+    if (!store::WriteBytesAt(MessagePath(), nextEntryPos, repaired)) {
+        Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
+        return false;
+    }
+    // Showing the next message decides its own editability.
+    box->SetListIndex(next);
+    return true;
+}
+
+void velmora::cmdEdit_Click(int index) {
+    if (index == 1) {
+        CloseEditPanel();
+        platform_.SetFocus(lstBlock.Name);
+    }
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+#include "controls/menu.h"
+#include "core/store/block_table.h"
+#include "core/store/file_io.h"
+#include "core/store/message_index.h"
+#include "platform/platform.h"
+
+namespace velmora::app {
+
+using controls::ComboBox;
+using controls::CommandButton;
+using controls::Frame;
+using controls::Label;
+using controls::ListBox;
+using controls::MenuGroup;
+using controls::MenuItem;
+using controls::OptionButton;
+using controls::TextBox;
+
+// Window heights in twips: the edit panel is open exactly when the window
+// has the taller height.
+inline constexpr int kViewHeight = 5645;
+inline constexpr int kEditHeight = 8850;
+
+// The main window as a form model: its controls, menus, shared state and
+// event handlers, without any toolkit. A view shows it; tests drive it.
+class velmora {
+public:
+    explicit velmora(platform::Platform& platform);
+    velmora(const velmora&) = delete;
+    velmora& operator=(const velmora&) = delete;
+
+    // ---- the form ----
+    std::u16string Caption = u"도르벤4PK 메세지 에디터";
+    std::u16string AppTitle;
+    int Height = kViewHeight;
+    int Left = 0;
+    int Top = 0;
+    int Width = 9600;
+
+    // ---- controls ----
+    std::array<Label, 3> lblSrc;
+    std::array<TextBox, 2> txtSrc;
+    ComboBox cmbOfs{"cmbOfs"};
+    CommandButton cmdLoad{"cmdLoad", u"데이터 불러오기"};
+    Frame Frame1{"Frame1", u"메세지 블록 선택"};
+    ListBox lstBlock{"lstBlock"};
+    Frame Frame2{"Frame2", u"메세지 항목 선택"};
+    std::vector<ComboBox> cmbItem;  // one per block, stacked at one place
+    Frame Frame3{"Frame3", u"메세지 내용 보기"};
+    TextBox txtView{"txtView"};
+    CommandButton cmdOfs{"cmdOfs", u"오프셋 수정"};
+    CommandButton cmdFind{"cmdFind", u"검색"};
+    OptionButton optEdit{"optEdit", u"편집"};
+    Frame Frame4{"Frame4", u"MSG001 편집"};
+    TextBox txtEdit{"txtEdit"};
+    std::array<CommandButton, 2> cmdEdit;
+
+    // ---- menus ----
+    MenuItem mnuFile, mnuDcpy, mnuDtran, mnu, mnuEnd;
+    MenuGroup mnuLoad, mnuDCopy;
+    MenuItem mnuShortcut, mnuS_Event, mnuS_EvOrg, mnuS_EvOrgC, mnuS_EvPK, mnuS_EvPKC,
+        mnuS_EvNewK, mnuS_EvNKM, mnuS_EvQuiz;
+    MenuGroup mnuS_EvOrgi, mnuS_EvOrgiC, mnuS_EvePK, mnuS_EvePKC, mnuS_EvNK, mnuS_EvNKMM;
+    MenuItem mnuS_M, mnuS_MName, mnuS_MDoc, mnuS_MName2, mnuS_MDoc2;
+    MenuItem mnuS_OriginalScript;
+    MenuGroup mnuS_OS;
+    MenuItem mnuS_Item, mnuS_Item1, mnuS_Item2, mnuSItem, mnuPlayText;
+    MenuItem mnuHelp, mnuInfo, mnuAbout;
+    MenuItem mnuList, mnuListmEXE;  // mnuList is the block list's pop-up, never in the bar
+    MenuGroup mnuListm, mnuListEXE;
+
+    // The menu bar's menus followed by the hidden pop-up menu.
+    std::vector<MenuItem*> TopLevelMenus();
+
+    // ---- shared state ----
+    store::Bytes bytMsg;            // the message (or run of messages) last read
+    std::int32_t lngOfsPos = 0;     // 1-based position of its offset entry
+    std::int16_t intMsgOfs = 0;     // its offset entry, read through LN
+    std::int32_t lngMsgStart = 0;   // 0-based absolute start
+    bool blnEditable = false;
+    std::string strBadOfs;          // "block:entry:offset:" per offset anomaly
+    bool blnKorean = false;
+    bool blnLenChangeUnlocked = false;
+    bool blnCodeSent = false;
+    std::u16string strClipSave;
+    store::BlockSizes lngBlockSize{};
+    store::Bytes bytWork;
+    std::u16string strFindWord;
+    std::array<store::KoreanBlock, store::kKoreanBlockCount> udtKorBlock{};
+
+    // ---- start-up, panels, browse, exit ----
+    void Form_Load();
+    void CloseEditPanel();
+    void OpenEditPanel();
+    void mnuLoad_Click(int index);
+    void mnuEnd_Click();
+
+    // ---- loading ----
+    bool CheckPaths();
+    bool ReadBlockTable(bool blnWarn);
+    void ApplyEditionMenus();
+    bool LoadMessageIndex(bool blnFillLists, bool blnQuiet);
+    // Reads messages intFirst..intLast (0-based) of block intBlock into bytMsg;
+    // false when a file cannot be read (the user has been told).
+    bool ReadMessage(int intBlock, int intFirst, int intLast);
+    bool HasTrailer();
+    void cmdLoad_Click();
+
+    // ---- viewer ----
+    void lstBlock_Click();
+    void cmbItem_Click(int index);
+    void ShowMessage();
+    void cmdEdit_Click(int index);
+
+    // The visible message list, of the block selected in lstBlock.
+    ComboBox* SelectedItemBox();
+
+private:
+    void BuildMenus();
+    void BuildFileMenu();
+    void BuildShortcutMenu();
+    void BuildHelpAndListMenus();
+    void Tell(const std::u16string& text);
+    void DisableMessageCommands();
+    void ClearViewer();
+    bool ReloadAndValidate(bool blnFillLists, bool blnQuiet);
+    std::filesystem::path ExePath() const;
+    std::filesystem::path MessagePath() const;
+    std::optional<store::BlockTable> ReadTableOrTell();
+    std::optional<store::Bytes> ReadMessageFileOrTell();
+    void FillMessageLists(const store::MessageIndex& index);
+    std::u16string ViewCaption();
+    std::optional<std::int32_t> StartOffset() const;
+    bool RepairNextOffset();
+
+    platform::Platform& platform_;
+    store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
+};
+
+// "BLOCK01" ... "BLOCK12" and "MSG001", "MSG002", ..., "MSG1000".
+std::u16string BlockName(int blockNumber);
+std::u16string MessageName(int messageNumber);
+
+}  // namespace velmora::app

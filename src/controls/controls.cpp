@@ -1,0 +1,24 @@
+#include "controls/controls.h"
+
+namespace velmora::controls {
+
+void ListControl::SetListIndex(int index) {
+    listIndex_ = (index >= 0 && index < ListCount()) ? index : -1;
+    SelectionChanged();
+    if (Click) {
+        Click();
+    }
+}
+
+void ListControl::Clear() {
+    items_.clear();
+    ++revision_;
+    listIndex_ = -1;
+    SelectionChanged();
+}
+
+std::u16string ListControl::SelectedText() const {
+    return listIndex_ >= 0 ? items_[static_cast<std::size_t>(listIndex_)] : std::u16string();
+}
+
+}  // namespace velmora::controls

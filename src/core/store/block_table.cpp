@@ -1,0 +1,82 @@
+#include "core/store/block_table.h"
+
+#include <limits>
+
+#include "core/store/file_io.h"
+
+namespace velmora::store {
+
+namespace {
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+}  // namespace
+
+std::optional<std::int32_t> ParseStartOffset(std::u16string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - u'0');
+        if (value > std::numeric_limits<std::int32_t>::max()) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+BlockTable ParseBlockTable(ByteSpan bytes) {
+    BlockTable table{};
+    for (int k = 0; k < kBlockCount; ++k) {
+        table[static_cast<std::size_t>(k)] = Int32At(bytes, 4 * k);
+    }
+    return table;
+}
+
+std::optional<BlockTable> ReadBlockTableAt(const std::filesystem::path& exe,
+                                           std::int32_t startOffset) {
+    const auto bytes = ReadBytesAt(exe, static_cast<std::uint64_t>(startOffset), kTableBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return ParseBlockTable(*bytes);
+}
+
+TableCheck CheckBlockTable(const BlockTable& table) {
+    TableCheck check;
+    if (table[1] > kMaxSecondBlockStart || table[0] != 0) {
+        check.verdict = TableVerdict::BadStartOffset;
+        return check;
+    }
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        // 64-bit difference: after a fall the entries may be anything.
+        check.sizes[k - 1] =
+            static_cast<std::int32_t>(static_cast<std::int64_t>(table[k]) - table[k - 1]);
+        if (table[k - 1] > table[k]) {
+            if (k == kKoreanBlockCount) {
+                // The Korean edition has nine blocks; what follows its table
+                // in the executable is other data.
+                check.verdict = TableVerdict::KoreanEdition;
+                check.sizes[k - 1] = table[k - 1];
+                check.sizedBlocks = kKoreanBlockCount;
+            } else {
+                check.verdict = TableVerdict::BadBlockOffsets;
+            }
+            return check;
+        }
+    }
+    check.verdict = TableVerdict::PkEdition;
+    check.sizes[kBlockCount - 1] = table[kBlockCount - 1];
+    check.sizedBlocks = kBlockCount;
+    return check;
+}
+
+}  // namespace velmora::store

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace velmora::store {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An existing ordinary file (not a folder, not a device).
+bool IsOrdinaryFile(const std::filesystem::path& path);
+std::optional<std::uint64_t> FileLength(const std::filesystem::path& path);
+
+// The whole file; nullopt when it cannot be opened or read.
+std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
+
+// `count` bytes from `pos`; bytes past the end of the file read as zeros.
+std::optional<Bytes> ReadBytesAt(const std::filesystem::path& path, std::uint64_t pos,
+                                 std::size_t count);
+
+// Overwrites bytes of an existing file in place and flushes them to disk.
+// False when the file cannot be opened or the write is incomplete.
+bool WriteBytesAt(const std::filesystem::path& path, std::uint64_t pos,
+                  std::span<const std::uint8_t> bytes);
+
+}  // namespace velmora::store

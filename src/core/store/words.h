@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace velmora::store {
+
+using ByteSpan = std::span<const std::uint8_t>;
+
+// Offset entries and counts in the message file are 16-bit words that the
+// game reads unsigned; LN and LI convert between the stored word and its value.
+constexpr std::int32_t LN(std::int16_t word) {
+    return static_cast<std::int32_t>(static_cast<std::uint16_t>(word));
+}
+
+// Takes -32768 ... 65535 and gives the word with that bit pattern.
+constexpr std::int16_t LI(std::int32_t value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+// Little-endian reads that treat bytes outside the buffer (also before its
+// start) as zeros, the way a plain file read past the end behaves.
+std::uint16_t WordAt(ByteSpan bytes, std::int64_t pos);
+std::int32_t Int32At(ByteSpan bytes, std::int64_t pos);
+
+void PutWord(std::span<std::uint8_t> bytes, std::size_t pos, std::uint16_t value);
+void PutInt32(std::span<std::uint8_t> bytes, std::size_t pos, std::int32_t value);
+
+}  // namespace velmora::store
