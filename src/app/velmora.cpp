@@ -253,7 +253,7 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     if (!file) {
         return false;
     }
-    index_ = store::IndexMessageFile(*file, *table);
+    index_ = store::IndexMessageFile(*file, *table, blnKorean);
     strBadOfs = store::FormatBadOfs(index_.anomalies);
     if (!blnQuiet) {
         for (const auto& anomaly : index_.anomalies) {
@@ -365,7 +365,8 @@ void velmora::lstBlock_Click() {
     } else if (box.ListCount() > 0) {
         box.SetListIndex(0);
     } else {
-        ClearViewer();  // a block without messages
+        ClearViewer();  // a block without messages: nothing to edit
+        optEdit.Enabled = false;
     }
 }
 

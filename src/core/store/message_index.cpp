@@ -47,10 +47,15 @@ bool HasTrailer(ByteSpan file) {
            std::equal(kTrailerMark.begin(), kTrailerMark.end(), file.end() - 4);
 }
 
-MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table) {
+MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table, bool korean) {
     MessageIndex index;
+    const int realBlocks = korean ? kKoreanBlockCount : kBlockCount;
     for (int k = 1; k <= kBlockCount; ++k) {
         const std::int64_t start = table[static_cast<std::size_t>(k - 1)];
+        if (k > realBlocks) {
+            index.blocks.push_back(BlockHeader{start, {}});
+            continue;
+        }
         const std::int32_t count = WordAt(file, start);
         if (count > kMaxMessagesPerBlock) {
             index.overfullBlock = k;

@@ -41,7 +41,9 @@ struct MessageIndex {
 
 // Reads the header of every block. Stops at the first block that claims
 // more than 999 messages; header bytes past the end of the file read as zeros.
-MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table);
+// The Korean edition has nine blocks: its table entries 9 to 11 are other
+// data of the executable, so blocks 10 to 12 are taken as empty.
+MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table, bool korean);
 
 // The anomaly list as the window keeps it: "block:entry:offset:" per anomaly.
 std::string FormatBadOfs(const std::vector<OffsetAnomaly>& anomalies);

@@ -56,7 +56,7 @@ MessageSpan Locate(const TestFile& file, const MessageIndex& index, int block, i
 TEST(StoreMessageIndex, ReadsEveryHeaderAndRecordsFallsInOrder) {
     const TestFile file = Lay({MakeBlock({10, 30, 20, 40}, 50), MakeBlock({8, 12, 11}, 20),
                                MakeBlock({6, 6, 9}, 12)});
-    const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
     ASSERT_TRUE(index.complete());
     ASSERT_EQ(index.blocks.size(), 12u);
     EXPECT_EQ(index.blocks[0].entries, (std::vector<std::uint16_t>{10, 30, 20, 40}));
@@ -81,7 +81,7 @@ TEST(StoreMessageIndex, CountLimitIsNineHundredNinetyNine) {
             PutWord(third, 2 + 2 * i, static_cast<std::uint16_t>(third.size() - 4));
         }
         const TestFile file = Lay({MakeBlock({4}, 6), MakeBlock({4, 30, 5}, 8), third});
-        const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+        const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
         EXPECT_EQ(index.overfullBlock, c.overfull) << c.count;
         // Blocks before the refused one are read, with their falls.
         EXPECT_EQ(index.blocks.size(), c.overfull ? 2u : 12u);
@@ -89,9 +89,28 @@ TEST(StoreMessageIndex, CountLimitIsNineHundredNinetyNine) {
     }
 }
 
+TEST(StoreMessageIndex, KoreanEditionTakesTheEntriesAfterItsNineBlocksAsEmptyBlocks) {
+    std::vector<Bytes> blocks(9, MakeBlock({4}, 6));
+    blocks[0] = MakeBlock({6, 7}, 8);
+    TestFile file = Lay(blocks);
+    // What follows the nine starts: one points at a header start, one right
+    // before the file, one at text that would claim too many messages.
+    file.table[9] = -1;
+    file.table[10] = 0;
+    file.table[11] = 1;
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, true);
+    ASSERT_TRUE(index.complete());
+    EXPECT_EQ(index.blocks[0].entries.size(), 2u);
+    for (std::size_t k = 9; k < 12; ++k) {
+        EXPECT_TRUE(index.blocks[k].entries.empty()) << k;
+    }
+    // Read as real blocks, the one at byte 1 claims 1536 messages.
+    EXPECT_EQ(IndexMessageFile(file.bytes, file.table, false).overfullBlock, 12);
+}
+
 TEST(StoreMessageIndex, LocatesOrdinaryMessagesAndBlockEnds) {
     const TestFile file = Lay({MakeBlock({8, 12, 15}, 20), MakeBlock({6, 9}, 14)});
-    const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
     const MessageSpan second = Locate(file, index, 0, 1, 1);
     EXPECT_EQ(second.start, 12);
     EXPECT_EQ(second.end, 15);
@@ -111,13 +130,13 @@ TEST(StoreMessageIndex, LastBlockEndsBeforeTheTrailerButKoreanBlockNineAtTheFile
     blocks.push_back(MakeBlock({6, 9}, 14));
     for (bool trailer : {false, true}) {
         const TestFile file = Lay(blocks, trailer);
-        const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+        const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
         const MessageSpan last = Locate(file, index, 11, 1, 1);
         EXPECT_EQ(last.end, static_cast<std::int64_t>(file.bytes.size()) - (trailer ? 20 : 0));
         EXPECT_EQ(LastBlockSize(file.bytes, file.table, false), 14);
     }
     const TestFile korean = Lay(std::vector<Bytes>(9, MakeBlock({4}, 6)), true);
-    const MessageIndex index = IndexMessageFile(korean.bytes, korean.table);
+    const MessageIndex index = IndexMessageFile(korean.bytes, korean.table, true);
     EXPECT_EQ(Locate(korean, index, 8, 0, 0, true).end,
               static_cast<std::int64_t>(korean.bytes.size()));
     EXPECT_EQ(LastBlockSize(korean.bytes, korean.table, true), 6 + 20);
@@ -127,7 +146,7 @@ TEST(StoreMessageIndex, MessageBeforeAFallRunsToItsThirdSeparator) {
     // Entries 10, 30, 20, 40: message 2 (30..) ends before it starts, message 3
     // comes right after the fall.
     const TestFile file = Lay({MakeBlock({10, 30, 20, 40}, 50, {31, 33, 36, 44})});
-    const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
     const MessageSpan second = Locate(file, index, 0, 1, 1);
     EXPECT_EQ(second.start, 30);
     EXPECT_EQ(second.end, 37);
@@ -142,7 +161,7 @@ TEST(StoreMessageIndex, MessageBeforeAFallRunsToItsThirdSeparator) {
 
 TEST(StoreMessageIndex, ScanWithoutThreeSeparatorsStopsAtTheFileEnd) {
     const TestFile file = Lay({MakeBlock({8, 30, 20}, 40, {35})});
-    const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
     const MessageSpan span = Locate(file, index, 0, 1, 1);
     EXPECT_EQ(span.end, static_cast<std::int64_t>(file.bytes.size()));
     EXPECT_FALSE(span.editable);
@@ -150,7 +169,7 @@ TEST(StoreMessageIndex, ScanWithoutThreeSeparatorsStopsAtTheFileEnd) {
 
 TEST(StoreMessageIndex, EmptyMessageIsShownWithTheNextOne) {
     const TestFile file = Lay({MakeBlock({10, 10, 14, 18, 18}, 24)});
-    const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
     const MessageSpan empty = Locate(file, index, 0, 0, 0);
     EXPECT_EQ(empty.start, 10);
     EXPECT_EQ(empty.end, 14);
@@ -161,7 +180,7 @@ TEST(StoreMessageIndex, EmptyMessageIsShownWithTheNextOne) {
     EXPECT_FALSE(nextToLast.editable);
     // Empty last message: nothing to read, and nothing past the block.
     const TestFile endsEmpty = Lay({MakeBlock({6, 8}, 8), MakeBlock({4}, 6)});
-    const MessageIndex endsEmptyIndex = IndexMessageFile(endsEmpty.bytes, endsEmpty.table);
+    const MessageIndex endsEmptyIndex = IndexMessageFile(endsEmpty.bytes, endsEmpty.table, false);
     const MessageSpan last = Locate(endsEmpty, endsEmptyIndex, 0, 1, 1);
     EXPECT_EQ(last.start, 8);
     EXPECT_EQ(last.end, 8);
@@ -171,7 +190,7 @@ TEST(StoreMessageIndex, EmptyMessageIsShownWithTheNextOne) {
 TEST(StoreMessageIndex, PositionsOutsideTheFileAreClampedAndNotEditable) {
     // The entry points past the end of a truncated file.
     TestFile file = Lay({MakeBlock({6, 500}, 10)});
-    const MessageIndex index = IndexMessageFile(file.bytes, file.table);
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
     const MessageSpan span = Locate(file, index, 0, 1, 1);
     EXPECT_EQ(span.start, static_cast<std::int64_t>(file.bytes.size()));
     EXPECT_EQ(span.end, span.start);
