@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::shortcuts {
+
+// One event of the shortcut menus. Positions are 1-based block and message
+// numbers; a Korean position of 0-0 means the event is missing from the
+// Korean edition. intCount is the length of the Direct Copy preset, 0 when
+// the row has none.
+struct EventShortcut {
+    std::u16string strTitle;
+    std::int16_t intPkBlock = 0;
+    std::int16_t intPkMsg = 0;
+    std::int16_t intKorBlock = 0;
+    std::int16_t intKorMsg = 0;
+    std::int16_t intCount = 0;
+};
+
+// The four event groups of the shortcut menu; row r backs menu item r.
+struct ShortcutTables {
+    std::vector<EventShortcut> udtEvOrgi;   // base game events, 26 rows
+    std::vector<EventShortcut> udtEvOrgiC;  // base game general events, 12 rows
+    std::vector<EventShortcut> udtEvePK;    // PK events, 22 rows (PK positions only)
+    std::vector<EventShortcut> udtEvePKC;   // PK general events, 4 rows (PK positions only)
+};
+
+ShortcutTables BuildShortcutTables();
+
+}  // namespace velmora::shortcuts
