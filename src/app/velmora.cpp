@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/form_text.h"
 #include "core/codec/view_text.h"
 #include "core/store/words.h"
 
@@ -12,23 +13,7 @@ namespace {
 constexpr int kItemBoxLeft = 240;
 constexpr int kItemBoxTop = 4440;
 
-std::u16string Num(std::int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string ZeroPadded(int value, std::size_t width) {
-    std::u16string digits = Num(value);
-    if (digits.size() < width) {
-        digits.insert(0, width - digits.size(), u'0');
-    }
-    return digits;
-}
-
-// Only spaces count as blanks, as in the classic Trim.
-bool IsBlankText(const std::u16string& text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' '; });
-}
+bool IsBlankText(const std::u16string& text) { return Trim(text).empty(); }
 
 std::u16string BlockMessage(int block, const std::u16string& rest) {
     return u"메세지 블록" + Num(block) + rest;
@@ -70,6 +55,7 @@ void velmora::Form_Load() {
     cmbOfs.AddItem(u"1949984");
     cmbOfs.SetListIndex(1);
     CloseEditPanel();
+    BuildShortcutTables();
     udtKorBlock = store::kKoreanBlocks;
 }
 
@@ -165,7 +151,8 @@ ComboBox* velmora::SelectedItemBox() {
 }
 
 bool velmora::ReloadAndValidate(bool blnFillLists, bool blnQuiet) {
-    return CheckPaths() && ReadBlockTable(false) && LoadMessageIndex(blnFillLists, blnQuiet);
+    return CheckPaths() && RecoverInterruptedWrite() && ReadBlockTable(false) &&
+           LoadMessageIndex(blnFillLists, blnQuiet);
 }
 
 // ---------------------------------------------------------------- loading
@@ -311,7 +298,8 @@ bool velmora::ReadMessage(int intBlock, int intFirst, int intLast) {
 }
 
 void velmora::cmdLoad_Click() {
-    if (!CheckPaths() || !ReadBlockTable(true) || !LoadMessageIndex(true, false)) {
+    if (!CheckPaths() || !RecoverInterruptedWrite() || !ReadBlockTable(true) ||
+        !LoadMessageIndex(true, false)) {
         return;
     }
     lstBlock.Clear();
@@ -439,13 +427,6 @@ bool velmora::RepairNextOffset() {
     // Showing the next message decides its own editability.
     box->SetListIndex(next);
     return true;
-}
-
-void velmora::cmdEdit_Click(int index) {
-    if (index == 1) {
-        CloseEditPanel();
-        platform_.SetFocus(lstBlock.Name);
-    }
 }
 
 }  // namespace velmora::app

@@ -9,6 +9,8 @@
 
 #include "controls/controls.h"
 #include "controls/menu.h"
+#include "core/shortcuts/jump_targets.h"
+#include "core/shortcuts/shortcut_tables.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
 #include "core/store/message_index.h"
@@ -97,6 +99,7 @@ public:
     store::Bytes bytWork;
     std::u16string strFindWord;
     std::array<store::KoreanBlock, store::kKoreanBlockCount> udtKorBlock{};
+    std::vector<shortcuts::EventShortcut> udtEvOrgi, udtEvOrgiC, udtEvePK, udtEvePKC;
 
     // ---- start-up, panels, browse, exit ----
     void Form_Load();
@@ -120,7 +123,62 @@ public:
     void lstBlock_Click();
     void cmbItem_Click(int index);
     void ShowMessage();
+
+    // ---- editing ----
+    void optEdit_Click();
     void cmdEdit_Click(int index);
+    void ShowEditText();
+    // Checks and encodes the display text into bytWork; false after telling
+    // the user what is wrong (the caret is put before it).
+    bool EncodeMsg(const std::u16string& text);
+    // Replaces message intMsgNo of block intBlockNo (both 1-based) by bytWork,
+    // moving everything after it, through the safe commit.
+    bool RewriteBlock(int intBlockNo, int intMsgNo);
+    void cmdOfs_Click();
+
+    // ---- keyboard and mouse ----
+    void lstBlock_KeyDown(int& KeyCode, int Shift);
+    void txtView_KeyDown(int& KeyCode, int Shift);
+    void lstBlock_MouseUp(int Button);
+    void lstBlock_DblClick();
+    void txtView_MouseDown(int Button);
+    void optEdit_GotFocus();
+    void optEdit_KeyUp();
+
+    // ---- shortcuts ----
+    void BuildShortcutTables();
+    // Shows a message by its 1-based block and message numbers.
+    void GoToMessage(int block, int message);
+    void mnuS_EvOrgi_Click(int index);
+    void mnuS_EvOrgiC_Click(int index);
+    void mnuS_EvePK_Click(int index);
+    void mnuS_EvePKC_Click(int index);
+    void mnuS_EvNK_Click(int index);
+    void mnuS_EvNKMM_Click(int index);
+    void mnuS_OS_Click(int index);
+    void mnuS_EvQuiz_Click();
+    void mnuS_MName_Click();
+    void mnuS_MDoc_Click();
+    void mnuS_MName2_Click();
+    void mnuS_MDoc2_Click();
+    void mnuS_Item1_Click();
+    void mnuS_Item2_Click();
+    void mnuSItem_Click();
+    void mnuPlayText_Click();
+
+    // ---- search ----
+    void cmdFind_Click();
+
+    // ---- the edit box keeps {HH} tokens whole ----
+    bool InsideToken() const;
+    bool AskCodeToken();
+    void txtEdit_KeyDown(int& KeyCode, int Shift);
+    void txtEdit_KeyPress(int& KeyAscii);
+    void txtEdit_KeyUp();
+    void txtEdit_Change();
+    void txtEdit_MouseDown(int Button);
+    void txtEdit_MouseUp();
+    void txtEdit_MouseMove();
 
     // The visible message list, of the block selected in lstBlock.
     ComboBox* SelectedItemBox();
@@ -142,6 +200,18 @@ private:
     std::u16string ViewCaption();
     std::optional<std::int32_t> StartOffset() const;
     bool RepairNextOffset();
+    bool WriteInPlace(int block, int message);
+    bool CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
+                        const store::BlockTable& newTable, const store::Bytes& newImage);
+    bool RecoverInterruptedWrite();
+    std::u16string SelectedEditText() const;
+    void HoldBackClipboard(bool& alreadyHeld);
+    bool MoveInBlock(int keyCode);
+    void PreselectAlignedEntry(int keyCode);
+    void GoTo(const shortcuts::Position& target);
+    void GoToEvent(const std::vector<shortcuts::EventShortcut>& table, int index);
+    void GoToEdition(const shortcuts::JumpTarget& target);
+    bool SearchBlock(int block, int first, const std::u16string& word);
 
     platform::Platform& platform_;
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex

@@ -14,10 +14,17 @@ MenuEntry Entry(MenuItem& item) { return MenuEntry{&item, nullptr}; }
 MenuEntry Entry(MenuGroup& group) { return MenuEntry{nullptr, &group}; }
 
 void AddItems(MenuGroup& group, const std::string& name,
-              std::initializer_list<const char16_t*> captions) {
+              std::initializer_list<const char16_t*> captions,
+              const std::function<void(int)>& handler = nullptr) {
     for (const char16_t* caption : captions) {
-        AddGroupItem(group, name, caption, nullptr);
+        AddGroupItem(group, name, caption, handler);
     }
+}
+
+MenuItem MakeAction(std::string name, std::u16string caption, std::function<void()> click) {
+    MenuItem item = MakeMenuItem(std::move(name), std::move(caption));
+    item.Click = std::move(click);
+    return item;
 }
 
 }  // namespace
@@ -55,8 +62,8 @@ void velmora::BuildFileMenu() {
 void velmora::BuildShortcutMenu() {
     mnuShortcut = MakeMenuItem("mnuShortcut", u"Shortcut(&S)");
 
-    // Item 0 of each event group exists from the start; the rest are added
-    // from the shortcut tables.
+    // Item 0 of each event group exists from the start; the shortcut tables
+    // give it its handler and add the other items.
     mnuS_EvOrg = MakeMenuItem("mnuS_EvOrg", u"오리지널");
     AddItems(mnuS_EvOrgi, "mnuS_EvOrgi", {u"테무진과 자무카의 결별"});
     mnuS_EvOrg.Children = {Entry(mnuS_EvOrgi)};
@@ -71,23 +78,25 @@ void velmora::BuildShortcutMenu() {
     mnuS_EvPKC.Children = {Entry(mnuS_EvePKC)};
 
     mnuS_EvNewK = MakeMenuItem("mnuS_EvNewK", u"신국왕");
-    AddItems(mnuS_EvNK, "mnuS_EvNK", {u"오프닝", u"거점조언", u"식량원조", u"보물발견"});
+    AddItems(mnuS_EvNK, "mnuS_EvNK", {u"오프닝", u"거점조언", u"식량원조", u"보물발견"},
+             [this](int index) { mnuS_EvNK_Click(index); });
     mnuS_EvNKM = MakeMenuItem("mnuS_EvNKM", u"장군임관");
     AddItems(mnuS_EvNKMM, "mnuS_EvNKMM",
-             {u"도깨비 표착", u"마상 창시합", u"대국에서 찾아온 인재", u"쓰러진 이방인"});
+             {u"도깨비 표착", u"마상 창시합", u"대국에서 찾아온 인재", u"쓰러진 이방인"},
+             [this](int index) { mnuS_EvNKMM_Click(index); });
     mnuS_EvNKM.Children = {Entry(mnuS_EvNKMM)};
     mnuS_EvNewK.Children = {Entry(mnuS_EvNK), Entry(mnuS_EvNKM)};
-    mnuS_EvQuiz = MakeMenuItem("mnuS_EvQuiz", u"왕비의 미니 퀴즈");
+    mnuS_EvQuiz = MakeAction("mnuS_EvQuiz", u"왕비의 미니 퀴즈", [this] { mnuS_EvQuiz_Click(); });
 
     mnuS_Event = MakeMenuItem("mnuS_Event", u"이벤트");
     mnuS_Event.Children = {Entry(mnuS_EvOrg), Entry(mnuS_EvOrgC), Entry(mnuS_EvPK),
                            Entry(mnuS_EvPKC), Entry(mnuS_EvNewK), Entry(mnuS_EvQuiz)};
 
     mnuS_M = MakeMenuItem("mnuS_M", u"인물 열전");
-    mnuS_MName = MakeMenuItem("mnuS_MName", u"이름(오리지널)");
-    mnuS_MDoc = MakeMenuItem("mnuS_MDoc", u"내용(오리지널)");
-    mnuS_MName2 = MakeMenuItem("mnuS_MName2", u"이름2(PK)");
-    mnuS_MDoc2 = MakeMenuItem("mnuS_MDoc2", u"내용2(PK)");
+    mnuS_MName = MakeAction("mnuS_MName", u"이름(오리지널)", [this] { mnuS_MName_Click(); });
+    mnuS_MDoc = MakeAction("mnuS_MDoc", u"내용(오리지널)", [this] { mnuS_MDoc_Click(); });
+    mnuS_MName2 = MakeAction("mnuS_MName2", u"이름2(PK)", [this] { mnuS_MName2_Click(); });
+    mnuS_MDoc2 = MakeAction("mnuS_MDoc2", u"내용2(PK)", [this] { mnuS_MDoc2_Click(); });
     mnuS_M.Children = {Entry(mnuS_MName), Entry(mnuS_MDoc), Entry(mnuS_MName2),
                        Entry(mnuS_MDoc2)};
 
@@ -96,15 +105,16 @@ void velmora::BuildShortcutMenu() {
              {u"배반(자무카, 옹 칸)", u"개전(칭기즈 칸)", u"응전(칭기즈 칸, 쿠빌라이)",
               u"통상(마르코 폴로, 쿠빌라이, 호조 도키무네, 리처드 1세, 필리프 2세)",
               u"궁시(제베, 카사르)", u"포로(칭기즈 칸, 쿠빌라이, 바투)",
-              u"연회 with 장군(칭기즈 칸, 오고타이)", u"연회 with 왕비(보르테, 차비)"});
+              u"연회 with 장군(칭기즈 칸, 오고타이)", u"연회 with 왕비(보르테, 차비)"},
+             [this](int index) { mnuS_OS_Click(index); });
     mnuS_OriginalScript.Children = {Entry(mnuS_OS)};
 
     mnuS_Item = MakeMenuItem("mnuS_Item", u"문화아이템");
-    mnuS_Item1 = MakeMenuItem("mnuS_Item1", u"오리지널");
-    mnuS_Item2 = MakeMenuItem("mnuS_Item2", u"PK");
+    mnuS_Item1 = MakeAction("mnuS_Item1", u"오리지널", [this] { mnuS_Item1_Click(); });
+    mnuS_Item2 = MakeAction("mnuS_Item2", u"PK", [this] { mnuS_Item2_Click(); });
     mnuS_Item.Children = {Entry(mnuS_Item1), Entry(mnuS_Item2)};
-    mnuSItem = MakeMenuItem("mnuSItem", u"특산품");
-    mnuPlayText = MakeMenuItem("mnuPlayText", u"견문록");
+    mnuSItem = MakeAction("mnuSItem", u"특산품", [this] { mnuSItem_Click(); });
+    mnuPlayText = MakeAction("mnuPlayText", u"견문록", [this] { mnuPlayText_Click(); });
 
     mnuShortcut.Children = {Entry(mnuS_Event), Entry(mnuS_M), Entry(mnuS_OriginalScript),
                             Entry(mnuS_Item), Entry(mnuSItem), Entry(mnuPlayText)};

@@ -43,7 +43,7 @@ std::int64_t EndAfterThirdSeparator(ByteSpan file, std::int64_t from) {
 }  // namespace
 
 bool HasTrailer(ByteSpan file) {
-    return file.size() >= kTrailerMark.size() &&
+    return file.size() >= static_cast<std::size_t>(kTrailerSize) &&
            std::equal(kTrailerMark.begin(), kTrailerMark.end(), file.end() - 4);
 }
 

@@ -203,9 +203,13 @@ TEST(StoreMessageIndex, PositionsOutsideTheFileAreClampedAndNotEditable) {
 }
 
 TEST(StoreMessageIndex, TrailerIsRecognisedByItsMark) {
-    EXPECT_TRUE(HasTrailer(Bytes{1, 2, 0x1A, 0x44, 0x58, 0x1B}));
-    EXPECT_FALSE(HasTrailer(Bytes{0x1A, 0x44, 0x58, 0x1C}));
-    EXPECT_FALSE(HasTrailer(Bytes{0x44, 0x58, 0x1B}));
+    Bytes file(16, 0);
+    file.insert(file.end(), kTrailerMark.begin(), kTrailerMark.end());
+    EXPECT_TRUE(HasTrailer(file));
+    file.back() = 0x1C;
+    EXPECT_FALSE(HasTrailer(file));
+    // A file too short to hold a trailer has none, whatever it ends in.
+    EXPECT_FALSE(HasTrailer(Bytes{1, 2, 0x1A, 0x44, 0x58, 0x1B}));
 }
 
 }  // namespace

@@ -1,0 +1,442 @@
+// Edit mode, applying an edit, offset correction and the edit box's
+// handling of {HH} tokens.
+#include <algorithm>
+
+#include "app/form_text.h"
+#include "app/velmora.h"
+#include "core/codec/display_text.h"
+#include "core/edit/commit.h"
+#include "core/edit/rewrite.h"
+#include "core/edit/token_rules.h"
+#include "core/store/words.h"
+
+namespace velmora::app {
+
+namespace {
+
+constexpr int kRightButton = 2;
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyTab = 9;
+constexpr int kKeyLineFeed = 10;
+constexpr int kKeyReturn = 13;
+constexpr int kKeyBackquote = 96;
+constexpr int kKeyOpenBrace = 123;
+constexpr int kKeyCloseBrace = 125;
+constexpr std::int64_t kMaxOffset = 65535;
+
+const std::u16string kDone = u"작업이 완료되었습니다.";
+
+bool IsSelectionSafe(std::u16string_view selection) {
+    return edit::IsClipSafe(selection, edit::kKeyInsert, edit::kShiftOnly);
+}
+
+std::u16string RewriteRefusal(edit::RewriteError error) {
+    switch (error) {
+        case edit::RewriteError::OffsetTooLarge:
+            return u"메세지 오프셋이 65535를 넘게 되어 길이를 변경할 수 없습니다.";
+        case edit::RewriteError::BlockStartTooLarge:
+            return u"메세지 블록의 시작 위치가 허용 범위를 넘게 되어 길이를 변경할 수 없습니다.";
+        case edit::RewriteError::ReadBackMismatch:
+            return u"새로 만든 메세지파일을 다시 읽어 확인하지 못해 작업을 취소했습니다. 파일은 "
+                   u"바뀌지 않았습니다.";
+        case edit::RewriteError::RunOutsideBlock:
+        case edit::RewriteError::BadSource:
+        case edit::RewriteError::None:
+            break;
+    }
+    return u"메세지 블록의 구조에 문제가 있어 길이를 변경할 수 없습니다.";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- edit mode
+
+void velmora::optEdit_Click() {
+    if (!optEdit.Value) {
+        return;
+    }
+    if (!ReloadAndValidate(false, false)) {
+        ClearViewer();
+        optEdit.Value = false;
+        return;
+    }
+    const ComboBox* box = SelectedItemBox();
+    if (box == nullptr || box->ListIndex() < 0) {
+        optEdit.Value = false;
+        return;
+    }
+    const int block = lstBlock.ListIndex();
+    if (!ReadMessage(block, box->ListIndex(), box->ListIndex()) || !blnEditable) {
+        // The file changed since the message was shown: it cannot be edited now.
+        optEdit.Value = false;
+        optEdit.Enabled = false;
+        return;
+    }
+    ShowEditText();
+    OpenEditPanel();
+    platform_.SetFocus(txtEdit.Name);
+}
+
+void velmora::ShowEditText() {
+    txtEdit.Text = codec::DecodeMsg(bytMsg);
+    txtEdit.SelStart = 0;
+    txtEdit.SelLength = 0;
+}
+
+bool velmora::EncodeMsg(const std::u16string& text) {
+    const codec::EncodeCheck check = codec::CheckDisplayText(text);
+    if (check.error != codec::EncodeError::None) {
+        Tell(check.error == codec::EncodeError::BadToken
+                 ? u"아스키 코드 표현에 문제가 있습니다."
+                 : u"한글 코드(CP949)로 나타낼 수 없는 문자가 있습니다.");
+        txtEdit.SelStart = static_cast<int>(check.position);
+        txtEdit.SelLength = 0;
+        platform_.SetFocus(txtEdit.Name);
+        return false;
+    }
+    bytWork = codec::WriteDisplayText(text, check.byteLength);
+    return true;
+}
+
+void velmora::cmdEdit_Click(int index) {
+    if (index == 1) {
+        CloseEditPanel();
+        platform_.SetFocus(lstBlock.Name);
+        return;
+    }
+    if (index != 0) {
+        return;
+    }
+    if (txtEdit.Text.find(u"|||") == std::u16string::npos) {
+        Tell(u"최소 1개의 |||가 존재해야 합니다.");
+        return;
+    }
+    if (!ReloadAndValidate(false, false)) {
+        ClearViewer();
+        CloseEditPanel();
+        platform_.SetFocus(lstBlock.Name);
+        return;
+    }
+    if (!EncodeMsg(txtEdit.Text)) {
+        return;
+    }
+    const int block = lstBlock.ListIndex();
+    const ComboBox* box = SelectedItemBox();
+    if (box == nullptr || box->ListIndex() < 0) {
+        return;
+    }
+    const int message = box->ListIndex();
+    const auto oldLength = static_cast<std::int64_t>(bytMsg.size());
+    const auto newLength = static_cast<std::int64_t>(bytWork.size());
+    const auto finish = [this, block] {
+        Tell(kDone);
+        cmbItem_Click(block);
+        CloseEditPanel();
+        platform_.SetFocus(lstBlock.Name);
+    };
+
+    if (newLength == oldLength) {
+        if (WriteInPlace(block, message)) {
+            bytWork.clear();
+            finish();
+        }
+        return;
+    }
+
+    // Only the first anomaly of the list is compared, as the window always did.
+    const bool headerProblem =
+        !strBadOfs.empty() &&
+        strBadOfs.substr(0, strBadOfs.find(':')) == std::to_string(block + 1);
+    const bool yes = platform_.AskYesNo(u"메세지 길이가 변경되었습니다.(" + Num(oldLength) +
+                                            u"-->" + Num(newLength) + u")\r\n계속 진행하겠습니까?",
+                                        Caption);
+    if (yes) {
+        if (blnKorean && !blnLenChangeUnlocked) {
+            Tell(u"도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 않습니다.");
+        } else if (!blnKorean && headerProblem) {
+            Tell(lstBlock.SelectedText() +
+                 u"의 헤더에 문제가 있어 메세지 길이 변경을 할 수가 없습니다.");
+        } else if (RewriteBlock(block + 1, message + 1)) {
+            finish();
+            return;
+        }
+    }
+    platform_.SetFocus(txtEdit.Name);
+}
+
+// A same-length edit overwrites the message where it was read from.
+bool velmora::WriteInPlace(int block, int message) {
+    const auto table = ReadTableOrTell();
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return false;
+    }
+    const std::int64_t blockStart = (*table)[static_cast<std::size_t>(block)];
+    const std::int64_t start = blockStart + store::WordAt(*file, blockStart + 2 * (message + 1));
+    if (start < 0 || start + static_cast<std::int64_t>(bytWork.size()) >
+                         static_cast<std::int64_t>(file->size())) {
+        Tell(u"메세지의 위치가 파일을 벗어나 적용할 수 없습니다.");
+        return false;
+    }
+    if (!store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(start), bytWork)) {
+        Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
+        return false;
+    }
+    return true;
+}
+
+bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
+    const auto table = ReadTableOrTell();
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return false;
+    }
+    const edit::Rewrite rewrite =
+        edit::RewriteBlock(*file, *table, blnKorean, intBlockNo, intMsgNo, bytWork);
+    if (rewrite.error != edit::RewriteError::None) {
+        Tell(RewriteRefusal(rewrite.error));
+        return false;
+    }
+    return CommitNewImage(*table, *file, rewrite.table, rewrite.image);
+}
+
+bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
+                             const store::BlockTable& newTable, const store::Bytes& newImage) {
+    edit::RealFileSystem files;
+    const edit::CommitTarget target{ExePath(), MessagePath(), *StartOffset()};
+    const edit::CommitResult result =
+        edit::CommitRewrite(target, oldTable, newTable, oldImage, newImage, files);
+    if (result.ok()) {
+        return true;
+    }
+    if (result.newPairInPlace) {
+        // Both files hold the change; only the clean-up after it failed.
+        Tell(u"변경은 저장되었으나 마무리 중에 문제가 생겼습니다. 다음에 불러올 때 확인합니다.\r\n" +
+             result.file.u16string());
+        return true;
+    }
+    Tell(u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.\r\n" +
+         result.file.u16string());
+    return false;
+}
+
+// A rewrite that was cut short (the program or the machine stopped) left its
+// journal: the message file found decides which table belongs with it.
+bool velmora::RecoverInterruptedWrite() {
+    edit::RealFileSystem files;
+    switch (edit::RecoverFromJournal(MessagePath(), files)) {
+        case edit::RecoveryOutcome::NothingToDo:
+            return true;
+        case edit::RecoveryOutcome::RestoredOld:
+            Tell(u"지난번 저장이 끝나지 못하고 중단되어, 두 파일을 저장하기 전 상태로 맞추었습니다.");
+            return true;
+        case edit::RecoveryOutcome::CompletedNew:
+            Tell(u"지난번 저장이 중단되었으나 메세지파일은 저장되어 있어, 실행파일을 그에 맞추었습니다.");
+            return true;
+        case edit::RecoveryOutcome::Failed:
+            Tell(u"지난번에 중단된 저장을 마무리하지 못했습니다. 두 파일에 쓸 수 있는지 확인하세요.\r\n" +
+                 edit::JournalPath(MessagePath()).u16string());
+            return false;
+        case edit::RecoveryOutcome::Unrecognised:
+            break;
+    }
+    Tell(u"지난번 저장이 중단된 기록이 있으나, 메세지파일이 저장 전과도 저장 후와도 다릅니다.\r\n"
+         u"두 파일을 확인한 뒤 기록 파일을 지우세요.\r\n" +
+         edit::JournalPath(MessagePath()).u16string());
+    return false;
+}
+
+// ---------------------------------------------------------------- offset correction
+
+void velmora::cmdOfs_Click() {
+    if (!ReloadAndValidate(false, true)) {
+        ClearViewer();
+        return;
+    }
+    const ComboBox* box = SelectedItemBox();
+    const std::int32_t current = store::LN(intMsgOfs);
+    platform::InputBoxRequest request;
+    request.prompt = lstBlock.SelectedText() + u"/" + (box ? box->SelectedText() : u"") +
+                     u"의 현재 오프셋 값은 " + Num(current) + u"입니다.\r\n새로운 값을 입력하십시오.";
+    request.title = u"오프셋 입력 대화상자";
+    request.defaultText = Num(current);
+    request.left = Left + Width / 3;
+    request.top = Top + Height / 2;
+    const std::u16string answer = platform_.InputBox(request);
+
+    cmdOfs.Enabled = true;
+    cmdFind.Enabled = true;
+    optEdit.Enabled = blnEditable;  // a message that was not editable stays so
+    platform_.SetFocus(lstBlock.Name);
+
+    const std::u16string_view trimmed = Trim(answer);
+    if (trimmed.empty()) {
+        return;
+    }
+    const auto value = ParseInteger(trimmed);
+    if (!value || *value < 0 || *value > kMaxOffset) {
+        Tell(u"값이 허용 범위를 초과하였습니다.");
+        return;
+    }
+    std::array<std::uint8_t, 2> word{};
+    store::PutWord(word, 0, static_cast<std::uint16_t>(*value));
+    if (!store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), word)) {
+        Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
+        return;
+    }
+    intMsgOfs = store::LI(static_cast<std::int32_t>(*value));
+    Tell(kDone);
+    cmbItem_Click(lstBlock.ListIndex());
+}
+
+// ---------------------------------------------------------------- edit box
+
+std::u16string velmora::SelectedEditText() const {
+    const auto start = static_cast<std::size_t>(std::clamp<int>(txtEdit.SelStart, 0,
+                                                                static_cast<int>(txtEdit.Text.size())));
+    return txtEdit.Text.substr(start, static_cast<std::size_t>(std::max(txtEdit.SelLength, 0)));
+}
+
+bool velmora::InsideToken() const {
+    return edit::InsideToken(txtEdit.Text, txtEdit.SelStart, txtEdit.SelLength);
+}
+
+bool velmora::AskCodeToken() {
+    platform::InputBoxRequest request;
+    request.prompt = u"아스키 코드를 입력하세요.\r\n(00~FF 사이의 16진수로 입력바람)";
+    request.title = u"아스키 코드 입력 대화상자";
+    request.left = Left + Width / 3;
+    request.top = Top + Height / 3;
+    std::u16string code(Trim(platform_.InputBox(request)));
+    std::transform(code.begin(), code.end(), code.begin(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    });
+    if (!codec::IsHexPair(code)) {
+        return false;
+    }
+    blnCodeSent = true;
+    platform_.SendKeys(code + u"`");
+    return true;
+}
+
+void velmora::HoldBackClipboard(bool& alreadyHeld) {
+    if (!alreadyHeld) {
+        strClipSave = platform_.GetText();
+        alreadyHeld = true;
+    }
+    platform_.Clear();
+}
+
+void velmora::txtEdit_KeyDown(int& KeyCode, int Shift) {
+    if (!edit::IsClipSafe(platform_.GetText(), KeyCode, Shift)) {
+        bool held = false;
+        HoldBackClipboard(held);
+    }
+    const bool navigation = edit::IsNavigationKey(KeyCode);
+    if (txtEdit.SelLength > 0 && !IsSelectionSafe(SelectedEditText())) {
+        if (!navigation) {
+            KeyCode = 0;
+        }
+        return;
+    }
+    const auto n = static_cast<int>(txtEdit.Text.size());
+    const bool wholeTextSelected = txtEdit.SelStart == 0 && txtEdit.SelLength == n && n > 0;
+    if (KeyCode == edit::kKeyDelete && !wholeTextSelected) {
+        const int a = txtEdit.SelStart;
+        if (InsideToken()) {
+            KeyCode = 0;
+        } else if (txtEdit.SelLength == 0 && a + 4 <= n &&
+                   txtEdit.Text[static_cast<std::size_t>(a)] == u'{' &&
+                   txtEdit.Text[static_cast<std::size_t>(a + 3)] == u'}') {
+            txtEdit.SelLength = 4;  // Delete removes the whole token
+        }
+        return;
+    }
+    if (InsideToken() && !navigation) {
+        KeyCode = 0;
+    }
+}
+
+void velmora::txtEdit_KeyPress(int& KeyAscii) {
+    if (KeyAscii == kKeyTab || KeyAscii == kKeyLineFeed || KeyAscii == kKeyReturn) {
+        KeyAscii = 0;  // the display text is one line; "_" is the line break
+        return;
+    }
+    txtEdit.Locked = txtEdit.SelLength > 0 && !IsSelectionSafe(SelectedEditText());
+    if (InsideToken()) {
+        KeyAscii = 0;
+        return;
+    }
+    const int a = txtEdit.SelStart;
+    switch (KeyAscii) {
+        case kKeyBackspace:
+            if (txtEdit.SelLength == 0 && a >= 4 &&
+                txtEdit.Text[static_cast<std::size_t>(a - 4)] == u'{' &&
+                txtEdit.Text[static_cast<std::size_t>(a - 1)] == u'}') {
+                txtEdit.SelStart = a - 4;  // Backspace removes the whole token
+                txtEdit.SelLength = 4;
+            }
+            break;
+        case kKeyBackquote:
+            // Only the code input box may close a token.
+            if (blnCodeSent) {
+                blnCodeSent = false;
+            } else {
+                KeyAscii = 0;
+            }
+            break;
+        case kKeyOpenBrace:
+            if (!AskCodeToken()) {
+                KeyAscii = 0;
+            }
+            break;
+        case kKeyCloseBrace:
+            KeyAscii = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void velmora::txtEdit_Change() {
+    if (txtEdit.Text.find(u'`') == std::u16string::npos) {
+        return;
+    }
+    const int caret = txtEdit.SelStart;
+    std::replace(txtEdit.Text.begin(), txtEdit.Text.end(), u'`', u'}');
+    txtEdit.SelStart = caret == 0 ? static_cast<int>(txtEdit.Text.size()) : caret;
+    txtEdit.SelLength = 0;
+}
+
+void velmora::txtEdit_KeyUp() {
+    if (platform_.GetText().empty()) {
+        platform_.SetText(strClipSave);
+    }
+}
+
+void velmora::txtEdit_MouseDown(int Button) {
+    bool held = false;
+    if (!IsSelectionSafe(platform_.GetText())) {
+        HoldBackClipboard(held);
+    }
+    if (Button == kRightButton && InsideToken()) {
+        HoldBackClipboard(held);
+        txtEdit.Locked = true;  // the context menu can neither paste nor cut
+    }
+    if (txtEdit.SelLength > 0 && !IsSelectionSafe(SelectedEditText())) {
+        HoldBackClipboard(held);
+        txtEdit.Locked = true;
+    }
+}
+
+void velmora::txtEdit_MouseUp() {
+    txtEdit.Locked = false;
+    txtEdit_KeyUp();
+}
+
+void velmora::txtEdit_MouseMove() {
+    txtEdit.ToolTipText =
+        txtEdit.SelLength > 0 ? edit::SelectionTip(SelectedEditText()) : std::u16string();
+}
+
+}  // namespace velmora::app

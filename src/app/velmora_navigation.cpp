@@ -1,0 +1,250 @@
+// Keyboard and mouse navigation, and the shortcut jumps.
+#include <algorithm>
+
+#include "app/form_text.h"
+#include "app/velmora.h"
+
+namespace velmora::app {
+
+namespace {
+
+constexpr int kRightButton = 2;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
+constexpr int kEnd = 35;
+constexpr int kHome = 36;
+constexpr int kLeft = 37;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+
+bool IsMessageKey(int keyCode) {
+    return keyCode == kPageUp || keyCode == kPageDown || keyCode == kEnd || keyCode == kHome ||
+           keyCode == kLeft || keyCode == kRight;
+}
+
+// Blocks 7 and 8 hold the biographies' texts and names entry by entry, and
+// in the PK edition block 9 the texts of names 339 on: Up and Down between
+// them land on the matching entry.
+struct AlignedRow {
+    bool korean;
+    int fromBlock;  // 0-based
+    int key;
+    int first;  // range of the current entry
+    int last;
+    int toBlock;
+    int shift;  // target entry = current + shift
+};
+constexpr AlignedRow kAlignedRows[] = {
+    {true, 7, kUp, 0, 342, 6, 0},     {true, 6, kDown, 0, 342, 7, 0},
+    {false, 7, kUp, 0, 337, 6, 0},    {false, 8, kUp, 0, 194, 7, 338},
+    {false, 6, kDown, 0, 337, 7, 0},  {false, 7, kDown, 338, 532, 8, -338},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- keys
+
+// PageUp goes back 25, PageDown forward 20 (from the last 25 straight to the
+// end), Home/End to the ends, Left/Right by one; nothing wraps or changes block.
+bool velmora::MoveInBlock(int keyCode) {
+    ComboBox* box = SelectedItemBox();
+    if (box == nullptr || box->ListCount() == 0 || box->ListIndex() < 0) {
+        return false;
+    }
+    const int cur = box->ListIndex();
+    const int n = box->ListCount();
+    switch (keyCode) {
+        case kPageUp:
+            box->SetListIndex(cur <= 24 ? 0 : cur - 25);
+            break;
+        case kPageDown:
+            box->SetListIndex(cur < n - 25 ? cur + 20 : n - 1);
+            break;
+        case kEnd:
+            box->SetListIndex(n - 1);
+            break;
+        case kHome:
+            box->SetListIndex(0);
+            break;
+        case kLeft:
+            if (cur >= 1) {
+                box->SetListIndex(cur - 1);
+            }
+            break;
+        case kRight:
+            if (cur < n - 1) {
+                box->SetListIndex(cur + 1);
+            }
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+void velmora::PreselectAlignedEntry(int keyCode) {
+    const int block = lstBlock.ListIndex();
+    const ComboBox* box = SelectedItemBox();
+    if (box == nullptr || box->ListIndex() < 0) {
+        return;
+    }
+    const int cur = box->ListIndex();
+    for (const AlignedRow& row : kAlignedRows) {
+        if (row.korean == blnKorean && row.fromBlock == block && row.key == keyCode &&
+            cur >= row.first && cur <= row.last) {
+            ComboBox& target = cmbItem[static_cast<std::size_t>(row.toBlock)];
+            if (cur + row.shift < target.ListCount()) {
+                target.SetListIndex(cur + row.shift);
+            }
+            return;
+        }
+    }
+}
+
+void velmora::lstBlock_KeyDown(int& KeyCode, int /*Shift*/) {
+    if (lstBlock.ListCount() == 0) {
+        return;
+    }
+    if (IsMessageKey(KeyCode)) {
+        MoveInBlock(KeyCode);
+        KeyCode = 0;
+    } else if (KeyCode == kUp || KeyCode == kDown) {
+        PreselectAlignedEntry(KeyCode);  // the list box then moves the block
+    }
+}
+
+void velmora::txtView_KeyDown(int& KeyCode, int /*Shift*/) {
+    if (lstBlock.ListCount() == 0) {
+        return;
+    }
+    if (IsMessageKey(KeyCode)) {
+        MoveInBlock(KeyCode);
+    }
+    KeyCode = 0;  // the view box takes no other key
+}
+
+// ---------------------------------------------------------------- mouse and focus
+
+void velmora::lstBlock_MouseUp(int Button) {
+    if (Button != kRightButton || optEdit.Value || lstBlock.ListCount() == 0) {
+        return;
+    }
+    // Extracting the current message is offered only for an editable one.
+    mnuListm[0].Visible = optEdit.Enabled;
+    platform_.PopupMenu(mnuList.Name);
+}
+
+void velmora::lstBlock_DblClick() {
+    switch (lstBlock.ListIndex()) {
+        case 4:
+            platform_.PopupMenu(mnuS_EvOrg.Name);
+            break;
+        case 7:
+            platform_.PopupMenu(mnuS_EvOrgC.Name);
+            break;
+        case 10:
+            platform_.PopupMenu(mnuS_EvPK.Name);
+            break;
+        default:
+            platform_.PopupMenu(mnuS_Event.Name);
+            break;
+    }
+}
+
+void velmora::txtView_MouseDown(int Button) {
+    if (Button == kRightButton) {
+        platform_.Clear();
+    }
+}
+
+// The option button never keeps the keys: they stay on the block list.
+void velmora::optEdit_GotFocus() { platform_.SetFocus(lstBlock.Name); }
+void velmora::optEdit_KeyUp() { platform_.SetFocus(lstBlock.Name); }
+
+// ---------------------------------------------------------------- shortcuts
+
+void velmora::BuildShortcutTables() {
+    shortcuts::ShortcutTables tables = shortcuts::BuildShortcutTables();
+    udtEvOrgi = std::move(tables.udtEvOrgi);
+    udtEvOrgiC = std::move(tables.udtEvOrgiC);
+    udtEvePK = std::move(tables.udtEvePK);
+    udtEvePKC = std::move(tables.udtEvePKC);
+
+    struct Group {
+        MenuGroup& menu;
+        const std::vector<shortcuts::EventShortcut>& rows;
+        void (velmora::*handler)(int);
+    };
+    for (const Group& group : {Group{mnuS_EvOrgi, udtEvOrgi, &velmora::mnuS_EvOrgi_Click},
+                               Group{mnuS_EvOrgiC, udtEvOrgiC, &velmora::mnuS_EvOrgiC_Click},
+                               Group{mnuS_EvePK, udtEvePK, &velmora::mnuS_EvePK_Click},
+                               Group{mnuS_EvePKC, udtEvePKC, &velmora::mnuS_EvePKC_Click}}) {
+        const auto handler = [this, h = group.handler](int index) { (this->*h)(index); };
+        group.menu.front().Caption = group.rows.front().strTitle;
+        group.menu.front().Click = [handler] { handler(0); };
+        for (std::size_t r = group.menu.size(); r < group.rows.size(); ++r) {
+            controls::AddGroupItem(group.menu, group.menu.front().Name, group.rows[r].strTitle,
+                                   handler);
+        }
+    }
+}
+
+void velmora::GoToMessage(int block, int message) {
+    const bool present = block >= 1 && block <= lstBlock.ListCount() && message >= 1 &&
+                         message <= cmbItem[static_cast<std::size_t>(block - 1)].ListCount();
+    if (!present) {
+        Tell(u"이 메세지파일에는 " + BlockName(block) + u"/" + MessageName(message) +
+             u" 메세지가 없습니다.");
+        return;
+    }
+    lstBlock.SetListIndex(block - 1);
+    cmbItem[static_cast<std::size_t>(block - 1)].SetListIndex(message - 1);
+}
+
+void velmora::GoTo(const shortcuts::Position& target) { GoToMessage(target.block, target.message); }
+
+void velmora::GoToEdition(const shortcuts::JumpTarget& target) {
+    GoTo(shortcuts::EditionTarget(target, blnKorean));
+}
+
+void velmora::GoToEvent(const std::vector<shortcuts::EventShortcut>& table, int index) {
+    if (index >= 0 && index < static_cast<int>(table.size())) {
+        GoTo(shortcuts::EventTarget(table[static_cast<std::size_t>(index)], blnKorean));
+    }
+}
+
+void velmora::mnuS_EvOrgi_Click(int index) { GoToEvent(udtEvOrgi, index); }
+void velmora::mnuS_EvOrgiC_Click(int index) { GoToEvent(udtEvOrgiC, index); }
+void velmora::mnuS_EvePK_Click(int index) { GoToEvent(udtEvePK, index); }
+void velmora::mnuS_EvePKC_Click(int index) { GoToEvent(udtEvePKC, index); }
+
+void velmora::mnuS_EvNK_Click(int index) {
+    if (const auto target = shortcuts::NewKingTarget(index)) {
+        GoToEdition(*target);
+    }
+}
+
+void velmora::mnuS_EvNKMM_Click(int index) {
+    if (const auto target = shortcuts::GeneralAppointmentTarget(index)) {
+        GoToEdition(*target);
+    }
+}
+
+void velmora::mnuS_OS_Click(int index) {
+    if (const auto target = shortcuts::PersonalLinesTarget(index)) {
+        GoToEdition(*target);
+    }
+}
+
+void velmora::mnuS_EvQuiz_Click() { GoToEdition(shortcuts::kQueenQuizTarget); }
+void velmora::mnuS_MName_Click() { GoToEdition(shortcuts::kBaseBiographyNamesTarget); }
+void velmora::mnuS_MDoc_Click() { GoToEdition(shortcuts::kBaseBiographyTextsTarget); }
+void velmora::mnuS_MName2_Click() { GoToEdition(shortcuts::kPkBiographyNamesTarget); }
+void velmora::mnuS_MDoc2_Click() { GoToEdition(shortcuts::kPkBiographyTextsTarget); }
+void velmora::mnuS_Item1_Click() { GoToEdition(shortcuts::kBaseCultureItemsTarget); }
+void velmora::mnuS_Item2_Click() { GoToEdition(shortcuts::kPkCultureItemsTarget); }
+void velmora::mnuSItem_Click() { GoToEdition(shortcuts::kSpecialtiesTarget); }
+void velmora::mnuPlayText_Click() { GoToEdition(shortcuts::kTravelRecordsTarget); }
+
+}  // namespace velmora::app

@@ -1,0 +1,100 @@
+// Word search through the display text of the messages, from the shown
+// message onward through the following blocks.
+#include <algorithm>
+
+#include "app/form_text.h"
+#include "app/velmora.h"
+#include "core/codec/display_text.h"
+
+namespace velmora::app {
+
+namespace {
+
+std::u16string UpperAscii(std::u16string_view text) {
+    std::u16string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    });
+    return upper;
+}
+
+// A message ending in a separator and a lead byte has taken the next
+// message's first byte; it is not searched.
+bool EndsInStolenLeadByte(store::ByteSpan bytes) {
+    return bytes.size() >= 2 && bytes[bytes.size() - 1] > 0x80 &&
+           bytes[bytes.size() - 2] == store::kSeparator;
+}
+
+}  // namespace
+
+// Searches messages first.. of a block in one reading of the files; shows
+// and returns true on a hit.
+bool velmora::SearchBlock(int block, int first, const std::u16string& word) {
+    const auto table = ReadTableOrTell();
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return false;
+    }
+    ComboBox& box = cmbItem[static_cast<std::size_t>(block)];
+    for (int m = first; m < box.ListCount(); ++m) {
+        const store::MessageSpan span = store::LocateMessages(
+            *file, *table, blnKorean, index_.anomalies, {block, m, m, box.ListCount()});
+        const store::ByteSpan bytes(file->data() + span.start,
+                                    static_cast<std::size_t>(span.end - span.start));
+        if (EndsInStolenLeadByte(bytes)) {
+            continue;
+        }
+        if (codec::DecodeMsg(bytes).find(word) != std::u16string::npos) {
+            strFindWord = word;
+            box.SetListIndex(m);
+            return true;
+        }
+    }
+    return false;
+}
+
+void velmora::cmdFind_Click() {
+    if (!ReloadAndValidate(false, true)) {
+        ClearViewer();
+        return;
+    }
+    cmdOfs.Enabled = true;
+    cmdFind.Enabled = true;
+    optEdit.Enabled = blnEditable;
+    platform_.SetFocus(lstBlock.Name);
+    if (!strBadOfs.empty()) {
+        Tell(u"헤더 영역에 문제가 있어 검색을 시작할 수 없습니다.");
+        return;
+    }
+    platform::InputBoxRequest request;
+    request.prompt = u"검색할 단어를 입력하세요.";
+    request.title = u"검색 대화상자";
+    request.defaultText = strFindWord;
+    request.left = Left + Width / 3;
+    request.top = Top + Height / 2;
+    const std::u16string word = UpperAscii(Trim(platform_.InputBox(request)));
+    const ComboBox* shown = SelectedItemBox();
+    if (word.empty() || shown == nullptr || shown->ListIndex() < 0) {
+        return;
+    }
+
+    const int blockCount = blnKorean ? store::kKoreanBlockCount : store::kBlockCount;
+    int first = shown->ListIndex();
+    for (int block = lstBlock.ListIndex(); block < blockCount; ++block) {
+        if (SearchBlock(block, first, word)) {
+            return;
+        }
+        Tell(lstBlock.List(block) + u"에서 해당 단어를 발견하지 못했습니다.");
+        first = 0;
+        if (block + 1 < blockCount) {
+            lstBlock.SetListIndex(block + 1);  // the next block is shown as it is searched
+        }
+    }
+    Tell(u"모든 검색이 완료되었습니다.");
+    // The current message is again the one shown.
+    if (const ComboBox* box = SelectedItemBox(); box != nullptr && box->ListIndex() >= 0) {
+        ReadMessage(lstBlock.ListIndex(), box->ListIndex(), box->ListIndex());
+    }
+}
+
+}  // namespace velmora::app

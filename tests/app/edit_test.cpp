@@ -1,0 +1,234 @@
+#include "core/store/block_table.h"
+#include "core/store/words.h"
+#include "form_test_support.h"
+
+namespace velmora::testing {
+namespace {
+
+const std::u16string kDone = u"작업이 완료되었습니다.";
+
+class EditTest : public FormTest {
+protected:
+    // Loads a PK pair, shows block/message and opens the edit panel.
+    void Edit(int block, int message) {
+        SelectMessage(block, message);
+        form.optEdit.Value = true;
+        form.optEdit_Click();
+        platform.boxes.clear();
+    }
+    void ReplaceInEditText(std::u16string_view from, std::u16string_view to) {
+        auto& text = form.txtEdit.Text;
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::u16string::npos);
+        text.replace(at, from.size(), to);
+    }
+    store::BlockTable TableOnDisk(const GamePair& pair) {
+        return *store::ReadBlockTableAt(pair.exe, pair.startOffset);
+    }
+};
+
+TEST_F(EditTest, EditModeShowsTheDisplayTextAndGrowsTheWindow) {
+    LoadPk();
+    Edit(2, 5);
+    const std::u16string& text = form.txtEdit.Text;
+    EXPECT_EQ(text.rfind(u"{01}{43}", 0), 0u) << std::string(text.begin(), text.end());
+    EXPECT_EQ(text.substr(text.size() - 3), u"|||");
+    EXPECT_NE(text.find(u"B02M005_"), std::u16string::npos);
+    EXPECT_EQ(form.Height, 8850);
+    EXPECT_EQ(form.Frame4.Caption,
+              u"MSG005 편집(" + U(static_cast<std::int64_t>(MessageBytes(PkBlocks(), 2, 5).size())) +
+                  u" byte)");
+    EXPECT_EQ(platform.LastFocus(), "txtEdit");
+}
+
+TEST_F(EditTest, SameLengthEditIsWrittenInPlaceWithoutAQuestion) {
+    const GamePair pair = LoadPk();
+    const Bytes before = ReadFile(pair.msg);
+    Edit(2, 5);
+    ReplaceInEditText(u"B02M005", u"X{41}Y0005");  // the token is one byte: 7 as before
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{kDone});
+    Bytes expected = before;
+    const std::string tag = "B02M005";
+    const auto at = std::search(expected.begin(), expected.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, expected.end());
+    std::copy_n(std::string("XAY0005").begin(), 7, at);
+    EXPECT_EQ(ReadFile(pair.msg), expected);
+    EXPECT_EQ(form.Height, 5645);
+    EXPECT_NE(form.txtView.Text.find(u"XAY0005"), std::u16string::npos);
+    EXPECT_EQ(platform.LastFocus(), "lstBlock");
+}
+
+TEST_F(EditTest, LengthChangeAsksAndRewritesTheFileAndTheTable) {
+    const GamePair pair = LoadPk();
+    Edit(3, 4);
+    const std::size_t oldLength = form.bytMsg.size();
+    ReplaceInEditText(u"B03M004", u"B03M004가");  // two more bytes
+    platform.yesNoAnswers = {true};
+    form.cmdEdit_Click(0);
+    ASSERT_EQ(platform.boxes.size(), 2u);
+    EXPECT_TRUE(platform.boxes[0].yesNo);
+    EXPECT_EQ(platform.boxes[0].text, u"메세지 길이가 변경되었습니다.(" + U(static_cast<std::int64_t>(oldLength)) +
+                                          u"-->" + U(static_cast<std::int64_t>(oldLength + 2)) +
+                                          u")\r\n계속 진행하겠습니까?");
+    EXPECT_EQ(platform.boxes[1].text, kDone);
+
+    std::vector<BlockMessages> blocks = PkBlocks();
+    Bytes& edited = blocks[2][3];
+    const Bytes tag = {'B', '0', '3', 'M', '0', '0', '4'};
+    const auto at = std::search(edited.begin(), edited.end(), tag.begin(), tag.end()) + 7;
+    const Bytes ga = Cp949("가");
+    edited.insert(at, ga.begin(), ga.end());
+    const MessageFileImage expected = BuildMessageFile(blocks, true);
+    EXPECT_EQ(ReadFile(pair.msg), expected.bytes);
+    EXPECT_EQ(TableOnDisk(pair), expected.blockStarts);
+    EXPECT_FALSE(std::filesystem::exists(pair.msg.string() + ".tmp"));
+    EXPECT_EQ(form.bytMsg, edited);
+    EXPECT_EQ(form.Height, 5645);
+}
+
+TEST_F(EditTest, AnsweringNoOrRefusalsLeaveTheFilesAndThePanel) {
+    const GamePair pair = LoadPk();
+    const Bytes msgBefore = ReadFile(pair.msg);
+    const Bytes exeBefore = ReadFile(pair.exe);
+    Edit(3, 4);
+    ReplaceInEditText(u"B03M004", u"B03M004A");
+    const std::u16string edited = form.txtEdit.Text;
+    form.cmdEdit_Click(0);  // the scripted answer is No
+    EXPECT_EQ(platform.boxes.size(), 1u);
+    EXPECT_EQ(form.Height, 8850);
+    EXPECT_EQ(form.txtEdit.Text, edited);
+    EXPECT_EQ(platform.LastFocus(), "txtEdit");
+
+    // Without the closing separators nothing is even reloaded.
+    form.txtEdit.Text = u"abc||";
+    platform.boxes.clear();
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"최소 1개의 |||가 존재해야 합니다."});
+
+    // A malformed token puts the caret in front of it.
+    form.txtEdit.Text = u"ab{0a}cd|||";
+    platform.boxes.clear();
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"아스키 코드 표현에 문제가 있습니다."});
+    EXPECT_EQ(form.txtEdit.SelStart, 2);
+    form.txtEdit.Text = u"abc}|||";
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(form.txtEdit.SelStart, 3);
+
+    // A character the code page cannot hold is refused, not written as garbage.
+    form.txtEdit.Text = u"caf\u00e9|||";
+    platform.boxes.clear();
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"한글 코드(CP949)로 나타낼 수 없는 문자가 있습니다."});
+    EXPECT_EQ(form.txtEdit.SelStart, 3);
+
+    EXPECT_EQ(ReadFile(pair.msg), msgBefore);
+    EXPECT_EQ(ReadFile(pair.exe), exeBefore);
+    EXPECT_EQ(form.Height, 8850);
+}
+
+TEST_F(EditTest, BlockWhoseFirstAnomalyIsItsOwnRefusesLengthChanges) {
+    const GamePair pair = WritePk();
+    // A fall in block 3 puts "3:" first in the anomaly list.
+    Bytes msg = ReadFile(pair.msg);
+    const store::BlockTable table = TableOnDisk(pair);
+    const std::size_t entry9 = static_cast<std::size_t>(table[2]) + 2 * 9;
+    store::PutWord(msg, entry9, static_cast<std::uint16_t>(store::WordAt(msg, entry9 - 2) - 1));
+    WriteFile(pair.msg, msg);
+    form.cmdLoad_Click();
+    ASSERT_EQ(form.strBadOfs.substr(0, 2), "3:");
+
+    Edit(3, 2);
+    ReplaceInEditText(u"B03M002", u"B03M002A");
+    platform.yesNoAnswers = {true};
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes().back(), u"BLOCK03의 헤더에 문제가 있어 메세지 길이 변경을 할 수가 없습니다.");
+    EXPECT_EQ(ReadFile(pair.msg), msg);
+
+    // Block 4 is not the first entry of the list: the change goes through.
+    form.cmdEdit_Click(1);
+    Edit(4, 2);
+    ReplaceInEditText(u"B04M002", u"B04M002A");
+    platform.yesNoAnswers = {true};
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes().back(), kDone);
+    EXPECT_EQ(TableOnDisk(pair)[4], table[4] + 1);
+}
+
+TEST_F(EditTest, KoreanEditionChangesLengthsOnlyOnceUnlocked) {
+    const GamePair pair = LoadKorean();
+    const Bytes before = ReadFile(pair.msg);
+    Edit(2, 3);
+    ReplaceInEditText(u"B02M003", u"B02M003A");
+    platform.yesNoAnswers = {true};
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes().back(), u"도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 않습니다.");
+    EXPECT_EQ(ReadFile(pair.msg), before);
+
+    form.blnLenChangeUnlocked = true;
+    platform.yesNoAnswers = {true};
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes().back(), kDone);
+    const Bytes after = ReadFile(pair.msg);
+    EXPECT_EQ(after.size(), before.size() + 1);
+    const store::BlockTable table = TableOnDisk(pair);
+    EXPECT_EQ(table[2], KoreanBlockStarts()[2] + 1);
+    EXPECT_EQ(table[9], -1);  // what follows the nine entries is left alone
+}
+
+TEST_F(EditTest, KoreanSameLengthEditNeedsNoUnlock) {
+    const GamePair pair = LoadKorean();
+    Edit(2, 3);
+    ReplaceInEditText(u"B02M003", u"B02M00Z");
+    form.cmdEdit_Click(0);
+    EXPECT_EQ(Boxes(), std::vector<std::u16string>{kDone});
+    EXPECT_EQ(ReadFile(pair.msg).size(), kKoreanMessageFileSize);
+}
+
+TEST_F(EditTest, OffsetCorrectionWritesOneEntryWithinItsRange) {
+    const GamePair pair = LoadPk();
+    SelectMessage(2, 3);
+    const store::BlockTable table = TableOnDisk(pair);
+    const std::uint16_t entry = store::WordAt(ReadFile(pair.msg), table[1] + 2 * 3);
+
+    form.cmdOfs_Click();  // cancelled
+    ASSERT_EQ(platform.inputBoxes.size(), 1u);
+    const auto& box = platform.inputBoxes[0];
+    EXPECT_EQ(box.prompt, u"BLOCK02/MSG003의 현재 오프셋 값은 " + U(entry) +
+                              u"입니다.\r\n새로운 값을 입력하십시오.");
+    EXPECT_EQ(box.title, u"오프셋 입력 대화상자");
+    EXPECT_EQ(box.defaultText, U(entry));
+    EXPECT_EQ(box.left, form.Left + form.Width / 3);
+    EXPECT_EQ(box.top, form.Top + form.Height / 2);
+    EXPECT_TRUE(form.cmdOfs.Enabled);
+    EXPECT_TRUE(form.cmdFind.Enabled);
+    EXPECT_TRUE(form.optEdit.Enabled);
+    EXPECT_TRUE(platform.boxes.empty());
+
+    const Bytes before = ReadFile(pair.msg);
+    for (const char16_t* refused : {u"65536", u"-1", u"abc", u"12x"}) {
+        platform.inputAnswers = {refused};
+        form.cmdOfs_Click();
+        EXPECT_EQ(Boxes().back(), u"값이 허용 범위를 초과하였습니다.");
+    }
+    EXPECT_EQ(ReadFile(pair.msg), before);
+
+    platform.inputAnswers = {u"  40 "};
+    platform.boxes.clear();
+    form.cmdOfs_Click();
+    // The entry now falls below message 2's, which the next showing reports.
+    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
+                           kDone, u"메세지 블록2의 3번째 오프셋에 문제가 있습니다."}));
+    EXPECT_EQ(store::WordAt(ReadFile(pair.msg), table[1] + 2 * 3), 40);
+    EXPECT_NE(form.Frame3.Caption.find(u"(bofs:40,"), std::u16string::npos);
+
+    platform.inputAnswers = {u"65535"};
+    form.cmdOfs_Click();
+    const Bytes after = ReadFile(pair.msg);
+    EXPECT_EQ(after[static_cast<std::size_t>(table[1] + 6)], 0xFF);
+    EXPECT_EQ(after[static_cast<std::size_t>(table[1] + 7)], 0xFF);
+}
+
+}  // namespace
+}  // namespace velmora::testing

@@ -1,0 +1,287 @@
+#include "core/edit/rewrite.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/edit/layouts.h"
+#include "core/store/message_index.h"
+
+namespace velmora::edit {
+namespace {
+
+using layouts::Blocks;
+using layouts::Laid;
+using layouts::Lay;
+using layouts::Message;
+using store::Bytes;
+
+std::vector<std::int32_t> Entries(const Bytes& image, std::int32_t blockStart) {
+    std::vector<std::int32_t> entries;
+    const int count = store::WordAt(image, blockStart);
+    for (int i = 1; i <= count; ++i) {
+        entries.push_back(store::WordAt(image, blockStart + 2 * i));
+    }
+    return entries;
+}
+
+Bytes& MessageOf(Blocks& blocks, int block, int message) {
+    return blocks[static_cast<std::size_t>(block - 1)][static_cast<std::size_t>(message - 1)];
+}
+
+TEST(EditRewriteBlock, LengtheningAMessageOfBlockThreeMovesLaterEntriesAndBlocks) {
+    Blocks blocks = layouts::SmallPk();
+    const Laid before = Lay(blocks, false, true);
+    const Bytes edited = Message(MessageOf(blocks, 3, 2).size() + 5, 'e');
+
+    const Rewrite r = RewriteBlock(before.image, before.table, false, 3, 2, edited);
+    ASSERT_TRUE(r.ok());
+
+    EXPECT_EQ(r.image.size(), before.image.size() + 5);  // the old trailer is overwritten
+    const auto oldEntries = Entries(before.image, before.table[2]);
+    const auto newEntries = Entries(r.image, r.table[2]);
+    ASSERT_EQ(newEntries.size(), oldEntries.size());
+    for (std::size_t i = 0; i < oldEntries.size(); ++i) {
+        EXPECT_EQ(newEntries[i], oldEntries[i] + (i >= 2 ? 5 : 0)) << "entry " << i + 1;
+    }
+    for (std::size_t j = 0; j < 12; ++j) {
+        EXPECT_EQ(r.table[j], before.table[j] + (j >= 3 ? 5 : 0)) << "table entry " << j;
+    }
+    const std::size_t trailer = r.image.size() - 20;
+    for (std::size_t j = 0; j < 4; ++j) {
+        EXPECT_EQ(store::Int32At(r.image, static_cast<std::int64_t>(trailer + 4 * j)),
+                  r.table[5 + j]);
+    }
+    EXPECT_TRUE(store::HasTrailer(r.image));
+
+    MessageOf(blocks, 3, 2) = edited;
+    const Laid expected = Lay(blocks, false, true);
+    EXPECT_EQ(r.image, expected.image);
+    EXPECT_EQ(r.table, expected.table);
+}
+
+struct EditCase {
+    const char* name;
+    bool korean;
+    bool trailer;
+    int block;
+    int message;  // 0: the block's last
+    int change;   // bytes added to the message
+};
+
+TEST(EditRewriteBlock, GivesTheFileLaidOutAfreshWithTheEditedMessage) {
+    const EditCase cases[] = {
+        {"first message of block 1", false, true, 1, 1, 7},
+        {"last message of block 5, shorter", false, true, 5, 0, -3},
+        {"first message of block 12", false, true, 12, 1, 4},
+        {"last message of block 12 before the trailer", false, true, 12, 0, 9},
+        {"block 12 without trailer gains one", false, false, 12, 0, 2},
+        {"same length, no trailer yet", false, false, 4, 2, 0},
+        {"Korean block 3", true, false, 3, 10, 6},
+        {"Korean block 9, last message, shorter", true, false, 9, 0, -5},
+        {"Korean block 1, same length", true, false, 1, 1, 0},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blocks blocks = c.korean ? layouts::Korean() : layouts::SmallPk();
+        const Laid before = Lay(blocks, c.korean, c.trailer);
+        const int message =
+            c.message > 0 ? c.message
+                          : static_cast<int>(blocks[static_cast<std::size_t>(c.block - 1)].size());
+        Bytes& target = MessageOf(blocks, c.block, message);
+        target = Message(static_cast<std::size_t>(static_cast<int>(target.size()) + c.change), 'n');
+
+        const Rewrite r =
+            RewriteBlock(before.image, before.table, c.korean, c.block, message, target);
+        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+        // The PK edition always ends in a trailer after a rewrite, the Korean one never.
+        const Laid expected = Lay(blocks, c.korean, !c.korean);
+        EXPECT_EQ(r.image, expected.image);
+        EXPECT_EQ(r.table, expected.table);
+        EXPECT_FALSE(r.droppedLastByte);
+    }
+}
+
+TEST(EditRewriteBlock, EmptyMessagesAroundTheEditedOneStayEmpty) {
+    for (int message = 1; message <= 4; ++message) {
+        SCOPED_TRACE(message);
+        Blocks blocks = layouts::SmallPk();
+        blocks[2] = {Message(12, 'a'), {}, Message(9, 'c'), {}};
+        const Laid before = Lay(blocks, false, true);
+        MessageOf(blocks, 3, message) = Message(15, 'z');
+
+        const Rewrite r = RewriteBlock(before.image, before.table, false, 3, message,
+                                       MessageOf(blocks, 3, message));
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.image, Lay(blocks, false, true).image);
+    }
+}
+
+// Stored files were written with the rule that drops the last byte after a 0x1B (or after a
+// 0x00 when the edited block is not the last); the rule stays.
+TEST(EditRewriteBlock, DropsTheLastByteOnlyWhereTheStoredRuleSays) {
+    struct Case {
+        const char* name;
+        bool korean;
+        std::uint8_t secondToLast;
+        int block;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"Korean, 0x1B, block 3", true, 0x1B, 3, true},
+        {"Korean, 0x1B, block 9", true, 0x1B, 9, true},
+        {"Korean, 0x00, block 3", true, 0x00, 3, true},
+        {"Korean, 0x00, block 9", true, 0x00, 9, false},
+        {"PK without trailer, 0x1B: the new trailer ends in 0x58 0x1B", false, 0x1B, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blocks blocks = c.korean ? layouts::Korean() : layouts::SmallPk();
+        Bytes& last = blocks.back().back();
+        last[last.size() - 2] = c.secondToLast;
+        const Laid before = Lay(blocks, c.korean, false);
+        Bytes& edited = MessageOf(blocks, c.block, 1);
+        edited = Message(edited.size() + 2, 'd');
+
+        const Rewrite r = RewriteBlock(before.image, before.table, c.korean, c.block, 1, edited);
+        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+        Bytes expected = Lay(blocks, c.korean, !c.korean).image;
+        if (c.dropped) {
+            expected.pop_back();
+        }
+        EXPECT_EQ(r.droppedLastByte, c.dropped);
+        EXPECT_EQ(r.image, expected);
+    }
+}
+
+TEST(EditRewriteBlock, RefusesWhatTheFilesCannotHoldBeforeProducingAnything) {
+    Blocks nearFull = layouts::SmallPk();
+    nearFull[0] = {Message(65000, 'a')};                                        // block 2 at 65004
+    nearFull[2] = {Message(60000, 'b'), Message(5000, 'c'), Message(10, 'd')};  // last entry 65008
+    const Laid full = Lay(nearFull, false, true);
+    const Laid small = Lay(layouts::SmallPk(), false, true);
+    Laid headerOutside = small;
+    headerOutside.table[3] = static_cast<std::int32_t>(small.image.size()) + 10;
+
+    struct Case {
+        const char* name;
+        const Laid& file;
+        bool korean;
+        int block;
+        int message;
+        std::size_t newLength;
+        RewriteError error;
+    };
+    const Case cases[] = {
+        {"entry pushed over 65535", full, false, 3, 1, 60600, RewriteError::OffsetTooLarge},
+        {"block 2 pushed over 65535", full, false, 1, 1, 65600, RewriteError::BlockStartTooLarge},
+        {"block 0", small, false, 0, 1, 5, RewriteError::RunOutsideBlock},
+        {"block 13", small, false, 13, 1, 5, RewriteError::RunOutsideBlock},
+        {"Korean block 10", layouts::KoreanFile(), true, 10, 1, 5, RewriteError::RunOutsideBlock},
+        {"message 0", small, false, 2, 0, 5, RewriteError::RunOutsideBlock},
+        {"message after the last", small, false, 2, 6, 5, RewriteError::RunOutsideBlock},
+        {"header outside the file", headerOutside, false, 4, 1, 5, RewriteError::RunOutsideBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rewrite r = RewriteBlock(c.file.image, c.file.table, c.korean, c.block, c.message,
+                                       Message(c.newLength, 'x'));
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.image.empty());
+    }
+    // Just below the limits both are accepted.
+    EXPECT_TRUE(RewriteBlock(full.image, full.table, false, 3, 1, Message(60527, 'x')).ok());
+    EXPECT_TRUE(RewriteBlock(full.image, full.table, false, 1, 1, Message(65531, 'x')).ok());
+}
+
+// Entries that fall (a later message starting before an earlier one) are left as they are
+// when the edit does not disturb them, and the rewrite is refused when it would.
+TEST(EditRewriteBlock, FallingEntriesAreKeptOrTheRewriteIsRefused) {
+    const Blocks blocks = layouts::SmallPk();
+    const Laid laid = Lay(blocks, false, true);
+    const std::int64_t start = laid.table[2];
+    const auto entry = [&](int i) { return store::WordAt(laid.image, start + 2 * i); };
+    const auto withEntry = [&](Bytes image, int i, std::uint16_t value) {
+        store::PutWord(image, static_cast<std::size_t>(start + 2 * i), value);
+        return image;
+    };
+
+    // Entry 2 one byte into message 3: message 2 then reads up to its third 0x05.
+    const Bytes fallBefore = withEntry(laid.image, 2, static_cast<std::uint16_t>(entry(3) + 1));
+    Blocks edited = blocks;
+    MessageOf(edited, 3, 5) = Message(30, 'k');
+    const Rewrite kept = RewriteBlock(fallBefore, laid.table, false, 3, 5, MessageOf(edited, 3, 5));
+    ASSERT_TRUE(kept.ok());
+    EXPECT_EQ(kept.image, withEntry(Lay(edited, false, true).image, 2,
+                                    static_cast<std::uint16_t>(entry(3) + 1)));
+
+    // Entry 6 back at message 1: the last message then spans the edited one.
+    const Bytes fallAcross = withEntry(laid.image, 6, entry(1));
+    EXPECT_EQ(RewriteBlock(fallAcross, laid.table, false, 3, 2, Message(40, 'k')).error,
+              RewriteError::ReadBackMismatch);
+}
+
+TEST(EditWriteTrailer, AppendsATrailerOnceAndRenewsItAfterwards) {
+    store::BlockTable table{};
+    for (std::size_t j = 0; j < 12; ++j) {
+        table[j] = static_cast<std::int32_t>(1000 * j + 7);
+    }
+    Bytes image = {1, 2, 3};
+    WriteTrailer(image, table);
+    Bytes expected = {1, 2, 3};
+    const Bytes trailer = testing::Trailer(table);
+    expected.insert(expected.end(), trailer.begin(), trailer.end());
+    EXPECT_EQ(image, expected);
+
+    table[6] = -2;
+    WriteTrailer(image, table);
+    expected.resize(3);
+    const Bytes renewed = testing::Trailer(table);
+    expected.insert(expected.end(), renewed.begin(), renewed.end());
+    EXPECT_EQ(image, expected);
+}
+
+TEST(EditVerifyRewrite, CatchesEveryKindOfDamage) {
+    const Laid before = Lay(layouts::SmallPk(), false, true);
+    const Rewrite good = RewriteBlock(before.image, before.table, false, 3, 2, Message(30, 'g'));
+    ASSERT_TRUE(good.ok());
+    ASSERT_TRUE(VerifyRewrite(before.image, before.table, false, good));
+
+    const auto flipByte = [](std::size_t pos) {
+        return [pos](Rewrite& r) { r.image[pos] ^= 0x40; };
+    };
+    // A byte in the middle of the new message 2 of block 3.
+    const std::size_t inRun =
+        static_cast<std::size_t>(good.table[2] + store::WordAt(good.image, good.table[2] + 4) + 15);
+    struct Case {
+        const char* name;
+        std::function<void(Rewrite&)> damage;
+    };
+    const Case cases[] = {
+        {"a message of block 1", flipByte(30)},
+        {"the run", flipByte(inRun)},
+        {"a message of block 12", flipByte(good.image.size() - 25)},
+        {"the trailer", flipByte(good.image.size() - 12)},
+        {"a block start", [](Rewrite& r) { r.table[7] += 1; }},
+        {"a header entry", [](Rewrite& r) { ++r.image[static_cast<std::size_t>(r.table[4]) + 4]; }},
+        {"a last byte dropped unannounced", [](Rewrite& r) { r.image.pop_back(); }},
+        {"a dropped byte claimed falsely", [](Rewrite& r) { r.droppedLastByte = true; }},
+        {"the intended run", [](Rewrite& r) { r.run.messages[0].back() = 'x'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rewrite damaged = good;
+        c.damage(damaged);
+        EXPECT_FALSE(VerifyRewrite(before.image, before.table, false, damaged));
+    }
+
+    const Laid& korean = layouts::KoreanFile();
+    Rewrite moved = RewriteBlock(korean.image, korean.table, true, 2, 1, Message(90, 'k'));
+    ASSERT_TRUE(VerifyRewrite(korean.image, korean.table, true, moved));
+    moved.table[10] += 1;  // entries 10 to 12 are other data of the executable
+    EXPECT_FALSE(VerifyRewrite(korean.image, korean.table, true, moved));
+}
+
+}  // namespace
+}  // namespace velmora::edit
