@@ -9,6 +9,7 @@
 
 #include "controls/controls.h"
 #include "controls/menu.h"
+#include "core/edit/file_system.h"
 #include "core/shortcuts/jump_targets.h"
 #include "core/shortcuts/shortcut_tables.h"
 #include "core/store/block_table.h"
@@ -169,6 +170,17 @@ public:
     // ---- search ----
     void cmdFind_Click();
 
+    // ---- cross-edition copy (velmora_transfer.cpp) ----
+    void mnuDCopy_Click(int index);
+    void mnuDtran_Click();
+    // The Direct Copy values live in the captions of mnuDCopy(0..2).
+    void SetDirectCopyCaptions(int srcBlock, int srcMsg, int dstBlock, int dstMsg, int count);
+    void ResetDirectCopyCaptions();
+
+    // ---- exports (velmora_export.cpp) ----
+    void mnuListm_Click(int index);
+    void mnuListEXE_Click(int index);
+
     // ---- the edit box keeps {HH} tokens whole ----
     bool InsideToken() const;
     bool AskCodeToken();
@@ -179,6 +191,10 @@ public:
     void txtEdit_MouseDown(int Button);
     void txtEdit_MouseUp();
     void txtEdit_MouseMove();
+
+    // Every rewrite and recovery goes through these file operations; tests
+    // put a failing file system in.
+    void UseFileSystem(edit::FileSystem& files) { files_ = &files; }
 
     // The visible message list, of the block selected in lstBlock.
     ComboBox* SelectedItemBox();
@@ -210,10 +226,13 @@ private:
     void PreselectAlignedEntry(int keyCode);
     void GoTo(const shortcuts::Position& target);
     void GoToEvent(const std::vector<shortcuts::EventShortcut>& table, int index);
+    void PresetEvent(const std::vector<shortcuts::EventShortcut>& table, int index);
     void GoToEdition(const shortcuts::JumpTarget& target);
     bool SearchBlock(int block, int first, const std::u16string& word);
 
     platform::Platform& platform_;
+    edit::RealFileSystem realFiles_;
+    edit::FileSystem* files_ = &realFiles_;
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
 };
 

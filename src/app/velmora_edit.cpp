@@ -202,10 +202,9 @@ bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
 
 bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
                              const store::BlockTable& newTable, const store::Bytes& newImage) {
-    edit::RealFileSystem files;
     const edit::CommitTarget target{ExePath(), MessagePath(), *StartOffset()};
     const edit::CommitResult result =
-        edit::CommitRewrite(target, oldTable, newTable, oldImage, newImage, files);
+        edit::CommitRewrite(target, oldTable, newTable, oldImage, newImage, *files_);
     if (result.ok()) {
         return true;
     }
@@ -223,8 +222,7 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
 // A rewrite that was cut short (the program or the machine stopped) left its
 // journal: the message file found decides which table belongs with it.
 bool velmora::RecoverInterruptedWrite() {
-    edit::RealFileSystem files;
-    switch (edit::RecoverFromJournal(MessagePath(), files)) {
+    switch (edit::RecoverFromJournal(MessagePath(), *files_)) {
         case edit::RecoveryOutcome::NothingToDo:
             return true;
         case edit::RecoveryOutcome::RestoredOld:

@@ -48,10 +48,11 @@ void velmora::BuildFileMenu() {
     mnuDcpy = MakeMenuItem("mnuDcpy", u"Direct Copy");
     AddItems(mnuDCopy, "mnuDCopy",
              {u"원본 메세지 항목의 시작 위치", u"대상 메세지 항목의 시작 위치", u"복사할 항목 갯수",
-              u"-", u"작업 시작"});
+              u"-", u"작업 시작"},
+             [this](int index) { mnuDCopy_Click(index); });
     mnuDcpy.Children = {Entry(mnuDCopy)};
 
-    mnuDtran = MakeMenuItem("mnuDtran", u"Data Transfer");
+    mnuDtran = MakeAction("mnuDtran", u"Data Transfer", [this] { mnuDtran_Click(); });
     mnu = MakeMenuItem("mnu", u"-");
     mnuEnd = MakeMenuItem("mnuEnd", u"종료");
     mnuEnd.Click = [this] { mnuEnd_Click(); };
@@ -129,11 +130,13 @@ void velmora::BuildHelpAndListMenus() {
     mnuList = MakeMenuItem("mnuList", u"목록 추출");
     mnuList.Visible = false;
     AddItems(mnuListm, "mnuListm",
-             {u"현재 메세지 항목 추출", u"문화아이템 목록 추출", u"열전 목록 추출"});
+             {u"현재 메세지 항목 추출", u"문화아이템 목록 추출", u"열전 목록 추출"},
+             [this](int index) { mnuListm_Click(index); });
     mnuListmEXE = MakeMenuItem("mnuListmEXE", u"실행파일 메세지");
     AddItems(mnuListEXE, "mnuListEXE",
              {u"이주도시 목록 추출", u"이주도시 목록 적용", u"시나리오 주요인물 목록 추출",
-              u"시나리오 주요인물 목록 적용"});
+              u"시나리오 주요인물 목록 적용"},
+             [this](int index) { mnuListEXE_Click(index); });
     mnuListmEXE.Children = {Entry(mnuListEXE)};
     mnuList.Children = {Entry(mnuListm), Entry(mnuListmEXE)};
 }

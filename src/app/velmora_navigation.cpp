@@ -214,8 +214,25 @@ void velmora::GoToEvent(const std::vector<shortcuts::EventShortcut>& table, int 
     }
 }
 
-void velmora::mnuS_EvOrgi_Click(int index) { GoToEvent(udtEvOrgi, index); }
-void velmora::mnuS_EvOrgiC_Click(int index) { GoToEvent(udtEvOrgiC, index); }
+// The base game's events also preset Direct Copy, once the usage notes have
+// added the third start offset: from the Korean position to the PK one.
+void velmora::PresetEvent(const std::vector<shortcuts::EventShortcut>& table, int index) {
+    GoToEvent(table, index);
+    if (blnKorean || index < 0 || index >= static_cast<int>(table.size()) ||
+        cmbOfs.ListCount() != 3) {
+        return;
+    }
+    const shortcuts::EventShortcut& row = table[static_cast<std::size_t>(index)];
+    if (row.intCount == 0) {
+        ResetDirectCopyCaptions();
+    } else {
+        SetDirectCopyCaptions(row.intKorBlock, row.intKorMsg, row.intPkBlock, row.intPkMsg,
+                              row.intCount);
+    }
+}
+
+void velmora::mnuS_EvOrgi_Click(int index) { PresetEvent(udtEvOrgi, index); }
+void velmora::mnuS_EvOrgiC_Click(int index) { PresetEvent(udtEvOrgiC, index); }
 void velmora::mnuS_EvePK_Click(int index) { GoToEvent(udtEvePK, index); }
 void velmora::mnuS_EvePKC_Click(int index) { GoToEvent(udtEvePKC, index); }
 
@@ -244,7 +261,15 @@ void velmora::mnuS_MName2_Click() { GoToEdition(shortcuts::kPkBiographyNamesTarg
 void velmora::mnuS_MDoc2_Click() { GoToEdition(shortcuts::kPkBiographyTextsTarget); }
 void velmora::mnuS_Item1_Click() { GoToEdition(shortcuts::kBaseCultureItemsTarget); }
 void velmora::mnuS_Item2_Click() { GoToEdition(shortcuts::kPkCultureItemsTarget); }
-void velmora::mnuSItem_Click() { GoToEdition(shortcuts::kSpecialtiesTarget); }
+// The 60 local specialties: Korean 6-235 to PK 6-269.
+void velmora::mnuSItem_Click() {
+    GoToEdition(shortcuts::kSpecialtiesTarget);
+    if (!blnKorean && cmbOfs.ListCount() == 3) {
+        const auto& target = shortcuts::kSpecialtiesTarget;
+        SetDirectCopyCaptions(target.korean.block, target.korean.message, target.pk.block,
+                              target.pk.message, 60);
+    }
+}
 void velmora::mnuPlayText_Click() { GoToEdition(shortcuts::kTravelRecordsTarget); }
 
 }  // namespace velmora::app

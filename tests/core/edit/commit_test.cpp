@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/edit/fault_injecting_file_system.h"
+#include "support/fault_injecting_file_system.h"
 #include "core/edit/journal.h"
 #include "core/edit/layouts.h"
 #include "core/edit/rewrite.h"

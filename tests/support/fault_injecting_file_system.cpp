@@ -1,4 +1,4 @@
-#include "core/edit/fault_injecting_file_system.h"
+#include "support/fault_injecting_file_system.h"
 
 #include <cerrno>
 
