@@ -13,7 +13,9 @@ namespace {
 constexpr int kItemBoxLeft = 240;
 constexpr int kItemBoxTop = 4440;
 
-bool IsBlankText(const std::u16string& text) { return Trim(text).empty(); }
+bool IsBlankText(const std::u16string& text) {
+    return Trim(text).empty();
+}
 
 std::u16string BlockMessage(int block, const std::u16string& rest) {
     return u"메세지 블록" + Num(block) + rest;
@@ -21,14 +23,20 @@ std::u16string BlockMessage(int block, const std::u16string& rest) {
 
 }  // namespace
 
-std::u16string BlockName(int blockNumber) { return u"BLOCK" + ZeroPadded(blockNumber, 2); }
-std::u16string MessageName(int messageNumber) { return u"MSG" + ZeroPadded(messageNumber, 3); }
+std::u16string BlockName(int blockNumber) {
+    return u"BLOCK" + ZeroPadded(blockNumber, 2);
+}
+std::u16string MessageName(int messageNumber) {
+    return u"MSG" + ZeroPadded(messageNumber, 3);
+}
 
 velmora::velmora(platform::Platform& platform)
     : lblSrc{Label{"lblSrc(0)", u"실행파일 경로    :"}, Label{"lblSrc(1)", u"메세지파일 경로 :"},
              Label{"lblSrc(2)", u"시작 오프셋       :"}},
       txtSrc{TextBox{"txtSrc(0)"}, TextBox{"txtSrc(1)"}},
       cmdEdit{CommandButton{"cmdEdit(0)", u"적용"}, CommandButton{"cmdEdit(1)", u"닫기"}},
+      HelpForm(platform),
+      AboutForm(platform),
       platform_(platform) {
     lstBlock.Click = [this] { lstBlock_Click(); };
     cmbItem.reserve(store::kBlockCount);
@@ -99,11 +107,15 @@ void velmora::mnuLoad_Click(int index) {
     }
 }
 
-void velmora::mnuEnd_Click() { platform_.Quit(); }
+void velmora::mnuEnd_Click() {
+    platform_.Quit();
+}
 
 // ---------------------------------------------------------------- helpers
 
-void velmora::Tell(const std::u16string& text) { platform_.MsgBox(text, Caption); }
+void velmora::Tell(const std::u16string& text) {
+    platform_.MsgBox(text, Caption);
+}
 
 void velmora::DisableMessageCommands() {
     cmdOfs.Enabled = false;
@@ -116,7 +128,9 @@ void velmora::ClearViewer() {
     txtView.Text.clear();
 }
 
-std::filesystem::path velmora::ExePath() const { return std::filesystem::path(txtSrc[0].Text); }
+std::filesystem::path velmora::ExePath() const {
+    return std::filesystem::path(txtSrc[0].Text);
+}
 std::filesystem::path velmora::MessagePath() const {
     return std::filesystem::path(txtSrc[1].Text);
 }
@@ -216,8 +230,9 @@ bool velmora::ReadBlockTable(bool blnWarn) {
     std::copy_n(check.sizes.begin(), check.sizedBlocks, lngBlockSize.begin());
     if (check.verdict == store::TableVerdict::KoreanEdition) {
         if (blnWarn) {
-            Tell(u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 기능이 "
-                 u"제한됩니다.");
+            Tell(
+                u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 기능이 "
+                u"제한됩니다.");
         }
         blnKorean = true;
     }
@@ -245,8 +260,8 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     if (!blnQuiet) {
         for (const auto& anomaly : index_.anomalies) {
             if (anomaly.block - 1 == lstBlock.ListIndex()) {
-                Tell(BlockMessage(anomaly.block,
-                                  u"의 " + Num(anomaly.entry + 1) + u"번째 오프셋에 문제가 있습니다."));
+                Tell(BlockMessage(anomaly.block, u"의 " + Num(anomaly.entry + 1) +
+                                                     u"번째 오프셋에 문제가 있습니다."));
             }
         }
     }

@@ -15,6 +15,8 @@
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
 #include "core/store/message_index.h"
+#include "forms/about.h"
+#include "forms/help.h"
 #include "platform/platform.h"
 
 namespace velmora::app {
@@ -37,7 +39,7 @@ inline constexpr int kEditHeight = 8850;
 // The main window as a form model: its controls, menus, shared state and
 // event handlers, without any toolkit. A view shows it; tests drive it.
 class velmora {
-public:
+  public:
     explicit velmora(platform::Platform& platform);
     velmora(const velmora&) = delete;
     velmora& operator=(const velmora&) = delete;
@@ -71,8 +73,8 @@ public:
     // ---- menus ----
     MenuItem mnuFile, mnuDcpy, mnuDtran, mnu, mnuEnd;
     MenuGroup mnuLoad, mnuDCopy;
-    MenuItem mnuShortcut, mnuS_Event, mnuS_EvOrg, mnuS_EvOrgC, mnuS_EvPK, mnuS_EvPKC,
-        mnuS_EvNewK, mnuS_EvNKM, mnuS_EvQuiz;
+    MenuItem mnuShortcut, mnuS_Event, mnuS_EvOrg, mnuS_EvOrgC, mnuS_EvPK, mnuS_EvPKC, mnuS_EvNewK,
+        mnuS_EvNKM, mnuS_EvQuiz;
     MenuGroup mnuS_EvOrgi, mnuS_EvOrgiC, mnuS_EvePK, mnuS_EvePKC, mnuS_EvNK, mnuS_EvNKMM;
     MenuItem mnuS_M, mnuS_MName, mnuS_MDoc, mnuS_MName2, mnuS_MDoc2;
     MenuItem mnuS_OriginalScript;
@@ -86,12 +88,12 @@ public:
     std::vector<MenuItem*> TopLevelMenus();
 
     // ---- shared state ----
-    store::Bytes bytMsg;            // the message (or run of messages) last read
-    std::int32_t lngOfsPos = 0;     // 1-based position of its offset entry
-    std::int16_t intMsgOfs = 0;     // its offset entry, read through LN
-    std::int32_t lngMsgStart = 0;   // 0-based absolute start
+    store::Bytes bytMsg;           // the message (or run of messages) last read
+    std::int32_t lngOfsPos = 0;    // 1-based position of its offset entry
+    std::int16_t intMsgOfs = 0;    // its offset entry, read through LN
+    std::int32_t lngMsgStart = 0;  // 0-based absolute start
     bool blnEditable = false;
-    std::string strBadOfs;          // "block:entry:offset:" per offset anomaly
+    std::string strBadOfs;  // "block:entry:offset:" per offset anomaly
     bool blnKorean = false;
     bool blnLenChangeUnlocked = false;
     bool blnCodeSent = false;
@@ -177,6 +179,12 @@ public:
     void SetDirectCopyCaptions(int srcBlock, int srcMsg, int dstBlock, int dstMsg, int count);
     void ResetDirectCopyCaptions();
 
+    // ---- help menu: the usage notes and the About window ----
+    forms::Help HelpForm;
+    forms::frmAbout AboutForm;
+    void mnuInfo_Click();
+    void mnuAbout_Click();
+
     // ---- exports (velmora_export.cpp) ----
     void mnuListm_Click(int index);
     void mnuListEXE_Click(int index);
@@ -199,7 +207,7 @@ public:
     // The visible message list, of the block selected in lstBlock.
     ComboBox* SelectedItemBox();
 
-private:
+  private:
     void BuildMenus();
     void BuildFileMenu();
     void BuildShortcutMenu();

@@ -10,8 +10,12 @@ using controls::MenuEntry;
 
 namespace {
 
-MenuEntry Entry(MenuItem& item) { return MenuEntry{&item, nullptr}; }
-MenuEntry Entry(MenuGroup& group) { return MenuEntry{nullptr, &group}; }
+MenuEntry Entry(MenuItem& item) {
+    return MenuEntry{&item, nullptr};
+}
+MenuEntry Entry(MenuGroup& group) {
+    return MenuEntry{nullptr, &group};
+}
 
 void AddItems(MenuGroup& group, const std::string& name,
               std::initializer_list<const char16_t*> captions,
@@ -56,8 +60,7 @@ void velmora::BuildFileMenu() {
     mnu = MakeMenuItem("mnu", u"-");
     mnuEnd = MakeMenuItem("mnuEnd", u"종료");
     mnuEnd.Click = [this] { mnuEnd_Click(); };
-    mnuFile.Children = {Entry(mnuLoad), Entry(mnuDcpy), Entry(mnuDtran), Entry(mnu),
-                        Entry(mnuEnd)};
+    mnuFile.Children = {Entry(mnuLoad), Entry(mnuDcpy), Entry(mnuDtran), Entry(mnu), Entry(mnuEnd)};
 }
 
 void velmora::BuildShortcutMenu() {
@@ -98,8 +101,7 @@ void velmora::BuildShortcutMenu() {
     mnuS_MDoc = MakeAction("mnuS_MDoc", u"내용(오리지널)", [this] { mnuS_MDoc_Click(); });
     mnuS_MName2 = MakeAction("mnuS_MName2", u"이름2(PK)", [this] { mnuS_MName2_Click(); });
     mnuS_MDoc2 = MakeAction("mnuS_MDoc2", u"내용2(PK)", [this] { mnuS_MDoc2_Click(); });
-    mnuS_M.Children = {Entry(mnuS_MName), Entry(mnuS_MDoc), Entry(mnuS_MName2),
-                       Entry(mnuS_MDoc2)};
+    mnuS_M.Children = {Entry(mnuS_MName), Entry(mnuS_MDoc), Entry(mnuS_MName2), Entry(mnuS_MDoc2)};
 
     mnuS_OriginalScript = MakeMenuItem("mnuS_OriginalScript", u"고유 대사");
     AddItems(mnuS_OS, "mnuS_OS",
@@ -117,14 +119,17 @@ void velmora::BuildShortcutMenu() {
     mnuSItem = MakeAction("mnuSItem", u"특산품", [this] { mnuSItem_Click(); });
     mnuPlayText = MakeAction("mnuPlayText", u"견문록", [this] { mnuPlayText_Click(); });
 
-    mnuShortcut.Children = {Entry(mnuS_Event), Entry(mnuS_M), Entry(mnuS_OriginalScript),
-                            Entry(mnuS_Item), Entry(mnuSItem), Entry(mnuPlayText)};
+    mnuShortcut.Children = {Entry(mnuS_Event), Entry(mnuS_M),   Entry(mnuS_OriginalScript),
+                            Entry(mnuS_Item),  Entry(mnuSItem), Entry(mnuPlayText)};
 }
 
 void velmora::BuildHelpAndListMenus() {
     mnuHelp = MakeMenuItem("mnuHelp", u"도움말(&H)");
-    mnuInfo = MakeMenuItem("mnuInfo", u"사용시 주의사항", u"F1");
-    mnuAbout = MakeMenuItem("mnuAbout", u"도르벤4PK 메세지 에디터 v1.0 정보", u"F2");
+    mnuInfo = MakeAction("mnuInfo", u"사용시 주의사항", [this] { mnuInfo_Click(); });
+    mnuInfo.Shortcut = u"F1";
+    mnuAbout =
+        MakeAction("mnuAbout", u"도르벤4PK 메세지 에디터 v1.0 정보", [this] { mnuAbout_Click(); });
+    mnuAbout.Shortcut = u"F2";
     mnuHelp.Children = {Entry(mnuInfo), Entry(mnuAbout)};
 
     mnuList = MakeMenuItem("mnuList", u"목록 추출");

@@ -85,6 +85,17 @@ public:
     virtual bool ClearReadOnly(const std::filesystem::path& path) = 0;
 };
 
+// The small modal windows opened from the main window, by their design
+// name ("Help", "frmAbout").
+class Windows {
+public:
+    virtual ~Windows() = default;
+    // Shows the window modally and returns once it has been closed.
+    virtual void ShowModal(const std::string& formName) = 0;
+    // Closes the window from its own button.
+    virtual void Unload(const std::string& formName) = 0;
+};
+
 class Application {
 public:
     virtual ~Application() = default;
@@ -101,6 +112,7 @@ class Platform : public MessageBoxes,
                  public Focus,
                  public PopupMenus,
                  public FileAttributes,
+                 public Windows,
                  public Application {};
 
 }  // namespace velmora::platform

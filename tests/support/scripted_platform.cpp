@@ -50,6 +50,13 @@ std::u16string ScriptedPlatform::ShowOpen(const platform::OpenFileRequest& reque
     return Take(openAnswers, std::u16string());
 }
 
+void ScriptedPlatform::ShowModal(const std::string& formName) {
+    shownForms.push_back(formName);
+    if (onShowModal) {
+        onShowModal(formName);
+    }
+}
+
 bool ScriptedPlatform::IsReadOnly(const std::filesystem::path& path) {
     return platform::IsOwnerReadOnly(path);
 }

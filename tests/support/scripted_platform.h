@@ -19,7 +19,7 @@ struct ShownBox {
 // The platform for form tests: answers dialogs from queues and records
 // everything a person would have seen or that the form asked for.
 class ScriptedPlatform : public platform::Platform {
-public:
+  public:
     // ---- what the form showed or asked for ----
     std::vector<ShownBox> boxes;
     std::vector<platform::InputBoxRequest> inputBoxes;
@@ -27,6 +27,8 @@ public:
     std::vector<std::string> focusHistory;
     std::vector<std::string> popups;
     std::u16string sentKeys;
+    std::vector<std::string> shownForms;
+    std::vector<std::string> unloadedForms;
     bool quit = false;
 
     // ---- scripted answers; an empty queue answers No, cancel, "" ----
@@ -37,6 +39,8 @@ public:
 
     // Runs while a box is open, so a test can look at the form behind it.
     std::function<void(const ShownBox&)> onBox;
+    // Runs while a modal window is open.
+    std::function<void(const std::string&)> onShowModal;
 
     // The texts of all boxes shown, in order.
     std::vector<std::u16string> BoxTexts() const;
@@ -54,9 +58,11 @@ public:
     void PopupMenu(const std::string& menuName) override { popups.push_back(menuName); }
     bool IsReadOnly(const std::filesystem::path& path) override;
     bool ClearReadOnly(const std::filesystem::path& path) override;
+    void ShowModal(const std::string& formName) override;
+    void Unload(const std::string& formName) override { unloadedForms.push_back(formName); }
     void Quit() override { quit = true; }
 
-private:
+  private:
     void Show(ShownBox box);
 };
 

@@ -1,0 +1,25 @@
+// The help menu: reading the usage notes offers the Korean edition's start
+// offset; reading the About window allows length changes in its message file.
+#include "app/velmora.h"
+
+namespace velmora::app {
+
+namespace {
+constexpr const char16_t* kKoreanStartOffset = u"9264892";
+}
+
+void velmora::mnuInfo_Click() {
+    HelpForm.Form_Load();
+    platform_.ShowModal(forms::Help::kName);
+    if (cmbOfs.ListCount() == 2) {
+        cmbOfs.AddItem(kKoreanStartOffset);
+    }
+}
+
+void velmora::mnuAbout_Click() {
+    AboutForm.Form_Load(Caption);
+    platform_.ShowModal(forms::frmAbout::kName);
+    blnLenChangeUnlocked = true;
+}
+
+}  // namespace velmora::app
