@@ -145,8 +145,7 @@ void velmora::cmdEdit_Click(int index) {
 
     // Only the first anomaly of the list is compared, as the window always did.
     const bool headerProblem =
-        !strBadOfs.empty() &&
-        strBadOfs.substr(0, strBadOfs.find(':')) == std::to_string(block + 1);
+        !strBadOfs.empty() && strBadOfs.substr(0, strBadOfs.find(':')) == std::to_string(block + 1);
     const bool yes = platform_.AskYesNo(u"메세지 길이가 변경되었습니다.(" + Num(oldLength) +
                                             u"-->" + Num(newLength) + u")\r\n계속 진행하겠습니까?",
                                         Caption);
@@ -210,8 +209,9 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
     }
     if (result.newPairInPlace) {
         // Both files hold the change; only the clean-up after it failed.
-        Tell(u"변경은 저장되었으나 마무리 중에 문제가 생겼습니다. 다음에 불러올 때 확인합니다.\r\n" +
-             result.file.u16string());
+        Tell(
+            u"변경은 저장되었으나 마무리 중에 문제가 생겼습니다. 다음에 불러올 때 확인합니다.\r\n" +
+            result.file.u16string());
         return true;
     }
     Tell(u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.\r\n" +
@@ -226,21 +226,28 @@ bool velmora::RecoverInterruptedWrite() {
         case edit::RecoveryOutcome::NothingToDo:
             return true;
         case edit::RecoveryOutcome::RestoredOld:
-            Tell(u"지난번 저장이 끝나지 못하고 중단되어, 두 파일을 저장하기 전 상태로 맞추었습니다.");
+            Tell(
+                u"지난번 저장이 끝나지 못하고 중단되어, 두 파일을 저장하기 전 상태로 "
+                u"맞추었습니다.");
             return true;
         case edit::RecoveryOutcome::CompletedNew:
-            Tell(u"지난번 저장이 중단되었으나 메세지파일은 저장되어 있어, 실행파일을 그에 맞추었습니다.");
+            Tell(
+                u"지난번 저장이 중단되었으나 메세지파일은 저장되어 있어, 실행파일을 그에 "
+                u"맞추었습니다.");
             return true;
         case edit::RecoveryOutcome::Failed:
-            Tell(u"지난번에 중단된 저장을 마무리하지 못했습니다. 두 파일에 쓸 수 있는지 확인하세요.\r\n" +
-                 edit::JournalPath(MessagePath()).u16string());
+            Tell(
+                u"지난번에 중단된 저장을 마무리하지 못했습니다. 두 파일에 쓸 수 있는지 "
+                u"확인하세요.\r\n" +
+                edit::JournalPath(MessagePath()).u16string());
             return false;
         case edit::RecoveryOutcome::Unrecognised:
             break;
     }
-    Tell(u"지난번 저장이 중단된 기록이 있으나, 메세지파일이 저장 전과도 저장 후와도 다릅니다.\r\n"
-         u"두 파일을 확인한 뒤 기록 파일을 지우세요.\r\n" +
-         edit::JournalPath(MessagePath()).u16string());
+    Tell(
+        u"지난번 저장이 중단된 기록이 있으나, 메세지파일이 저장 전과도 저장 후와도 다릅니다.\r\n"
+        u"두 파일을 확인한 뒤 기록 파일을 지우세요.\r\n" +
+        edit::JournalPath(MessagePath()).u16string());
     return false;
 }
 
@@ -255,7 +262,8 @@ void velmora::cmdOfs_Click() {
     const std::int32_t current = store::LN(intMsgOfs);
     platform::InputBoxRequest request;
     request.prompt = lstBlock.SelectedText() + u"/" + (box ? box->SelectedText() : u"") +
-                     u"의 현재 오프셋 값은 " + Num(current) + u"입니다.\r\n새로운 값을 입력하십시오.";
+                     u"의 현재 오프셋 값은 " + Num(current) +
+                     u"입니다.\r\n새로운 값을 입력하십시오.";
     request.title = u"오프셋 입력 대화상자";
     request.defaultText = Num(current);
     request.left = Left + Width / 3;
@@ -290,8 +298,8 @@ void velmora::cmdOfs_Click() {
 // ---------------------------------------------------------------- edit box
 
 std::u16string velmora::SelectedEditText() const {
-    const auto start = static_cast<std::size_t>(std::clamp<int>(txtEdit.SelStart, 0,
-                                                                static_cast<int>(txtEdit.Text.size())));
+    const auto start = static_cast<std::size_t>(
+        std::clamp<int>(txtEdit.SelStart, 0, static_cast<int>(txtEdit.Text.size())));
     return txtEdit.Text.substr(start, static_cast<std::size_t>(std::max(txtEdit.SelLength, 0)));
 }
 

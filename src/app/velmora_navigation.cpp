@@ -36,9 +36,9 @@ struct AlignedRow {
     int shift;  // target entry = current + shift
 };
 constexpr AlignedRow kAlignedRows[] = {
-    {true, 7, kUp, 0, 342, 6, 0},     {true, 6, kDown, 0, 342, 7, 0},
-    {false, 7, kUp, 0, 337, 6, 0},    {false, 8, kUp, 0, 194, 7, 338},
-    {false, 6, kDown, 0, 337, 7, 0},  {false, 7, kDown, 338, 532, 8, -338},
+    {true, 7, kUp, 0, 342, 6, 0},    {true, 6, kDown, 0, 342, 7, 0},
+    {false, 7, kUp, 0, 337, 6, 0},   {false, 8, kUp, 0, 194, 7, 338},
+    {false, 6, kDown, 0, 337, 7, 0}, {false, 7, kDown, 338, 532, 8, -338},
 };
 
 }  // namespace
@@ -159,8 +159,12 @@ void velmora::txtView_MouseDown(int Button) {
 }
 
 // The option button never keeps the keys: they stay on the block list.
-void velmora::optEdit_GotFocus() { platform_.SetFocus(lstBlock.Name); }
-void velmora::optEdit_KeyUp() { platform_.SetFocus(lstBlock.Name); }
+void velmora::optEdit_GotFocus() {
+    platform_.SetFocus(lstBlock.Name);
+}
+void velmora::optEdit_KeyUp() {
+    platform_.SetFocus(lstBlock.Name);
+}
 
 // ---------------------------------------------------------------- shortcuts
 
@@ -202,7 +206,9 @@ void velmora::GoToMessage(int block, int message) {
     cmbItem[static_cast<std::size_t>(block - 1)].SetListIndex(message - 1);
 }
 
-void velmora::GoTo(const shortcuts::Position& target) { GoToMessage(target.block, target.message); }
+void velmora::GoTo(const shortcuts::Position& target) {
+    GoToMessage(target.block, target.message);
+}
 
 void velmora::GoToEdition(const shortcuts::JumpTarget& target) {
     GoTo(shortcuts::EditionTarget(target, blnKorean));
@@ -231,10 +237,18 @@ void velmora::PresetEvent(const std::vector<shortcuts::EventShortcut>& table, in
     }
 }
 
-void velmora::mnuS_EvOrgi_Click(int index) { PresetEvent(udtEvOrgi, index); }
-void velmora::mnuS_EvOrgiC_Click(int index) { PresetEvent(udtEvOrgiC, index); }
-void velmora::mnuS_EvePK_Click(int index) { GoToEvent(udtEvePK, index); }
-void velmora::mnuS_EvePKC_Click(int index) { GoToEvent(udtEvePKC, index); }
+void velmora::mnuS_EvOrgi_Click(int index) {
+    PresetEvent(udtEvOrgi, index);
+}
+void velmora::mnuS_EvOrgiC_Click(int index) {
+    PresetEvent(udtEvOrgiC, index);
+}
+void velmora::mnuS_EvePK_Click(int index) {
+    GoToEvent(udtEvePK, index);
+}
+void velmora::mnuS_EvePKC_Click(int index) {
+    GoToEvent(udtEvePKC, index);
+}
 
 void velmora::mnuS_EvNK_Click(int index) {
     if (const auto target = shortcuts::NewKingTarget(index)) {
@@ -254,13 +268,27 @@ void velmora::mnuS_OS_Click(int index) {
     }
 }
 
-void velmora::mnuS_EvQuiz_Click() { GoToEdition(shortcuts::kQueenQuizTarget); }
-void velmora::mnuS_MName_Click() { GoToEdition(shortcuts::kBaseBiographyNamesTarget); }
-void velmora::mnuS_MDoc_Click() { GoToEdition(shortcuts::kBaseBiographyTextsTarget); }
-void velmora::mnuS_MName2_Click() { GoToEdition(shortcuts::kPkBiographyNamesTarget); }
-void velmora::mnuS_MDoc2_Click() { GoToEdition(shortcuts::kPkBiographyTextsTarget); }
-void velmora::mnuS_Item1_Click() { GoToEdition(shortcuts::kBaseCultureItemsTarget); }
-void velmora::mnuS_Item2_Click() { GoToEdition(shortcuts::kPkCultureItemsTarget); }
+void velmora::mnuS_EvQuiz_Click() {
+    GoToEdition(shortcuts::kQueenQuizTarget);
+}
+void velmora::mnuS_MName_Click() {
+    GoToEdition(shortcuts::kBaseBiographyNamesTarget);
+}
+void velmora::mnuS_MDoc_Click() {
+    GoToEdition(shortcuts::kBaseBiographyTextsTarget);
+}
+void velmora::mnuS_MName2_Click() {
+    GoToEdition(shortcuts::kPkBiographyNamesTarget);
+}
+void velmora::mnuS_MDoc2_Click() {
+    GoToEdition(shortcuts::kPkBiographyTextsTarget);
+}
+void velmora::mnuS_Item1_Click() {
+    GoToEdition(shortcuts::kBaseCultureItemsTarget);
+}
+void velmora::mnuS_Item2_Click() {
+    GoToEdition(shortcuts::kPkCultureItemsTarget);
+}
 // The 60 local specialties: Korean 6-235 to PK 6-269.
 void velmora::mnuSItem_Click() {
     GoToEdition(shortcuts::kSpecialtiesTarget);
@@ -270,6 +298,8 @@ void velmora::mnuSItem_Click() {
                               target.pk.message, 60);
     }
 }
-void velmora::mnuPlayText_Click() { GoToEdition(shortcuts::kTravelRecordsTarget); }
+void velmora::mnuPlayText_Click() {
+    GoToEdition(shortcuts::kTravelRecordsTarget);
+}
 
 }  // namespace velmora::app

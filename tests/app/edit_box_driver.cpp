@@ -24,8 +24,8 @@ void EditBoxDriver::Select(int start, int length) {
 
 void EditBoxDriver::ReplaceSelection(std::u16string_view with) {
     auto& box = form_.txtEdit;
-    box.Text.replace(static_cast<std::size_t>(box.SelStart), static_cast<std::size_t>(box.SelLength),
-                     with);
+    box.Text.replace(static_cast<std::size_t>(box.SelStart),
+                     static_cast<std::size_t>(box.SelLength), with);
     box.SelStart += static_cast<int>(with.size());
     box.SelLength = 0;
     form_.txtEdit_Change();

@@ -11,8 +11,9 @@ namespace velmora::testing {
 // key press, the box's own change to the text, the change event, and the
 // keystrokes the form sends to the focused box.
 class EditBoxDriver {
-public:
-    EditBoxDriver(app::velmora& form, ScriptedPlatform& platform) : form_(form), platform_(platform) {}
+  public:
+    EditBoxDriver(app::velmora& form, ScriptedPlatform& platform)
+        : form_(form), platform_(platform) {}
 
     void SetText(std::u16string text, int caret);
     void Select(int start, int length);
@@ -27,7 +28,7 @@ public:
     const std::u16string& Text() const { return form_.txtEdit.Text; }
     int Caret() const { return form_.txtEdit.SelStart; }
 
-private:
+  private:
     void ReplaceSelection(std::u16string_view with);
     void DeliverSentKeys();
 

@@ -5,7 +5,7 @@ namespace velmora::testing {
 namespace {
 
 class EditBoxTest : public FormTest {
-protected:
+  protected:
     EditBoxDriver box{form, platform};
 };
 
@@ -78,7 +78,7 @@ TEST_F(EditBoxTest, PastingTextThatWouldBreakTokensInsertsNothingAndKeepsTheClip
         box.Paste();
         EXPECT_EQ(box.Text(), u"xy");
         EXPECT_EQ(platform.clipboard, unsafe);  // put back on key release
-        box.Paste(45, 1);                        // Shift+Insert alike
+        box.Paste(45, 1);                       // Shift+Insert alike
         EXPECT_EQ(box.Text(), u"xy");
     }
 }

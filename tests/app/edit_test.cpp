@@ -8,7 +8,7 @@ namespace {
 const std::u16string kDone = u"작업이 완료되었습니다.";
 
 class EditTest : public FormTest {
-protected:
+  protected:
     // Loads a PK pair, shows block/message and opens the edit panel.
     void Edit(int block, int message) {
         SelectMessage(block, message);
@@ -36,8 +36,8 @@ TEST_F(EditTest, EditModeShowsTheDisplayTextAndGrowsTheWindow) {
     EXPECT_NE(text.find(u"B02M005_"), std::u16string::npos);
     EXPECT_EQ(form.Height, 8850);
     EXPECT_EQ(form.Frame4.Caption,
-              u"MSG005 편집(" + U(static_cast<std::int64_t>(MessageBytes(PkBlocks(), 2, 5).size())) +
-                  u" byte)");
+              u"MSG005 편집(" +
+                  U(static_cast<std::int64_t>(MessageBytes(PkBlocks(), 2, 5).size())) + u" byte)");
     EXPECT_EQ(platform.LastFocus(), "txtEdit");
 }
 
@@ -68,9 +68,9 @@ TEST_F(EditTest, LengthChangeAsksAndRewritesTheFileAndTheTable) {
     form.cmdEdit_Click(0);
     ASSERT_EQ(platform.boxes.size(), 2u);
     EXPECT_TRUE(platform.boxes[0].yesNo);
-    EXPECT_EQ(platform.boxes[0].text, u"메세지 길이가 변경되었습니다.(" + U(static_cast<std::int64_t>(oldLength)) +
-                                          u"-->" + U(static_cast<std::int64_t>(oldLength + 2)) +
-                                          u")\r\n계속 진행하겠습니까?");
+    EXPECT_EQ(platform.boxes[0].text,
+              u"메세지 길이가 변경되었습니다.(" + U(static_cast<std::int64_t>(oldLength)) + u"-->" +
+                  U(static_cast<std::int64_t>(oldLength + 2)) + u")\r\n계속 진행하겠습니까?");
     EXPECT_EQ(platform.boxes[1].text, kDone);
 
     std::vector<BlockMessages> blocks = PkBlocks();
@@ -120,7 +120,8 @@ TEST_F(EditTest, AnsweringNoOrRefusalsLeaveTheFilesAndThePanel) {
     form.txtEdit.Text = u"caf\u00e9|||";
     platform.boxes.clear();
     form.cmdEdit_Click(0);
-    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"한글 코드(CP949)로 나타낼 수 없는 문자가 있습니다."});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::u16string>{u"한글 코드(CP949)로 나타낼 수 없는 문자가 있습니다."});
     EXPECT_EQ(form.txtEdit.SelStart, 3);
 
     EXPECT_EQ(ReadFile(pair.msg), msgBefore);

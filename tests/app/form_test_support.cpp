@@ -2,10 +2,16 @@
 
 namespace velmora::testing {
 
-std::u16string U(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-std::u16string U(std::int64_t number) { return U(std::to_string(number)); }
+std::u16string U(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+std::u16string U(std::int64_t number) {
+    return U(std::to_string(number));
+}
 
-FormTest::FormTest() { form.Form_Load(); }
+FormTest::FormTest() {
+    form.Form_Load();
+}
 
 void FormTest::PointAt(const GamePair& pair) {
     form.txtSrc[0].Text = pair.exe.u16string();

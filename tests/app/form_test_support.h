@@ -16,7 +16,7 @@ std::u16string U(std::int64_t number);
 
 // The main window after start-up, driven through the scripted platform.
 class FormTest : public ::testing::Test {
-protected:
+  protected:
     FormTest();
 
     // Fills the path boxes and the start offset as a person would type them.

@@ -96,11 +96,9 @@ TEST_F(LoadTest, EachRefusalShowsItsMessageMovesTheFocusAndLoadsNothing) {
          u"올바른 도르벤4PK의 실행파일이 아닙니다.", "txtSrc(0)"},
         {"first entry not zero", [](auto& f, auto&) { f.cmbOfs.Text = u"0"; },
          u"시작 오프셋 주소가 잘못되었습니다.", ""},
-        {"second block beyond 65535",
-         [](auto&, auto& p) { PatchTableEntry(p, 1, 65536); },
+        {"second block beyond 65535", [](auto&, auto& p) { PatchTableEntry(p, 1, 65536); },
          u"시작 오프셋 주소가 잘못되었습니다.", ""},
-        {"fall in the table",
-         [](auto&, auto& p) { PatchTableEntry(p, 5, 10); },
+        {"fall in the table", [](auto&, auto& p) { PatchTableEntry(p, 5, 10); },
          u"메세지 블록에 대한 오프셋 데이터에 문제가 있습니다.", ""},
     };
     for (const Refusal& c : cases) {
@@ -149,8 +147,9 @@ TEST_F(LoadTest, CountOf999IsLoadedAnd1000IsRefusedLeavingTheListsAlone) {
     store::PutWord(msg, static_cast<std::size_t>((*table)[1]), 1000);
     WriteFile(form.txtSrc[1].Text, msg);
     form.cmdLoad_Click();
-    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                           u"메세지 블록2의 메세지 갯수가 허용량을 초과했습니다."}));
+    EXPECT_EQ(
+        Boxes(),
+        (std::vector<std::u16string>{u"메세지 블록2의 메세지 갯수가 허용량을 초과했습니다."}));
     EXPECT_EQ(form.cmbItem[1].ListCount(), 999);
     EXPECT_EQ(form.lstBlock.ListCount(), 12);
 }
@@ -164,8 +163,8 @@ TEST_F(LoadTest, LastMessageOfBlock12StopsBeforeTheTrailerOnlyWhenThereIsOne) {
         SelectMessage(12, 135);
         EXPECT_EQ(form.bytMsg, MessageBytes(PkBlocks(options), 12, 135));
         const auto image = BuildMessageFile(PkBlocks(options), trailer);
-        const auto blockSize =
-            static_cast<std::int64_t>(image.bytes.size()) - image.blockStarts[11] - (trailer ? 20 : 0);
+        const auto blockSize = static_cast<std::int64_t>(image.bytes.size()) -
+                               image.blockStarts[11] - (trailer ? 20 : 0);
         EXPECT_NE(form.Frame3.Caption.find(u"bsize:" + U(blockSize) + u")"), std::u16string::npos);
         EXPECT_TRUE(form.optEdit.Enabled);
     }
@@ -186,7 +185,8 @@ TEST_F(LoadTest, OffsetFallIsReportedForTheSelectedBlockOnEveryMessageSelection)
     EXPECT_EQ(form.strBadOfs, "3:5:" + std::to_string(entry5) + ":");
 
     form.lstBlock.SetListIndex(2);
-    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{u"메세지 블록3의 6번째 오프셋에 문제가 있습니다."}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::u16string>{u"메세지 블록3의 6번째 오프셋에 문제가 있습니다."}));
     form.cmbItem[2].SetListIndex(3);
     EXPECT_EQ(platform.boxes.size(), 2u);
 
@@ -214,19 +214,20 @@ TEST_F(LoadTest, ReadOnlyGameFilesBecomeWritable) {
 
 TEST_F(LoadTest, KoreanEditionIsAnnouncedOnLoadOnlyAndRestrictsTheMenus) {
     LoadKorean();
-    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                           u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 "
-                           u"기능이 제한됩니다."}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::u16string>{
+                  u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 "
+                  u"기능이 제한됩니다."}));
     EXPECT_TRUE(form.blnKorean);
     EXPECT_EQ(form.lstBlock.ListCount(), 12);
     EXPECT_EQ(form.cmbItem[8].ListCount(), 177);
     EXPECT_FALSE(form.mnuDtran.Enabled);
     EXPECT_FALSE(form.mnuDcpy.Enabled);
     EXPECT_TRUE(form.mnuShortcut.Enabled);
-    for (const auto* hidden : {&form.mnuS_MName2, &form.mnuS_MDoc2, &form.mnuS_Item2,
-                               &form.mnuS_EvPK, &form.mnuS_EvPKC, &form.mnuS_EvNewK,
-                               &form.mnuPlayText, &form.mnuS_EvQuiz, &form.mnuListEXE[2],
-                               &form.mnuListEXE[3]}) {
+    for (const auto* hidden :
+         {&form.mnuS_MName2, &form.mnuS_MDoc2, &form.mnuS_Item2, &form.mnuS_EvPK, &form.mnuS_EvPKC,
+          &form.mnuS_EvNewK, &form.mnuPlayText, &form.mnuS_EvQuiz, &form.mnuListEXE[2],
+          &form.mnuListEXE[3]}) {
         EXPECT_FALSE(hidden->Visible) << hidden->FullName();
     }
     EXPECT_TRUE(form.mnuS_MName.Visible);
@@ -251,8 +252,9 @@ TEST_F(LoadTest, KoreanBlockLimitLandsOnBlock9) {
     LoadKorean();
     platform.boxes.clear();
     form.lstBlock.SetListIndex(9);
-    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                           u"도르벤4 한글판의 메세지 블록 범위(1-9)를 초과하였습니다."}));
+    EXPECT_EQ(
+        Boxes(),
+        (std::vector<std::u16string>{u"도르벤4 한글판의 메세지 블록 범위(1-9)를 초과하였습니다."}));
     EXPECT_EQ(form.lstBlock.ListIndex(), 8);
     EXPECT_TRUE(form.cmbItem[8].Visible);
     EXPECT_FALSE(form.cmbItem[9].Visible);

@@ -7,7 +7,7 @@ constexpr int kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kLeft = 37, k
               kRight = 39, kDown = 40;
 
 class NavigationTest : public FormTest {
-protected:
+  protected:
     // A key on the block list; Up and Down not swallowed move the list's
     // selection, as the list box itself does.
     int PressOnBlockList(int key) {
@@ -21,7 +21,9 @@ protected:
         }
         return code;
     }
-    int Selected(int block) { return form.cmbItem[static_cast<std::size_t>(block - 1)].ListIndex(); }
+    int Selected(int block) {
+        return form.cmbItem[static_cast<std::size_t>(block - 1)].ListIndex();
+    }
 };
 
 TEST_F(NavigationTest, MessageKeysMoveWithinTheBlockAndAreSwallowed) {
@@ -33,11 +35,11 @@ TEST_F(NavigationTest, MessageKeysMoveWithinTheBlockAndAreSwallowed) {
         int key;
         int to;
     };
-    for (const Case& c : {Case{26, kPageDown, 29}, Case{3, kPageDown, 23}, Case{4, kPageDown, 24},
-                          Case{5, kPageDown, 29}, Case{24, kPageUp, 0}, Case{25, kPageUp, 0},
-                          Case{29, kPageUp, 4}, Case{0, kLeft, 0}, Case{29, kRight, 29},
-                          Case{7, kLeft, 6}, Case{7, kRight, 8}, Case{7, kHome, 0},
-                          Case{7, kEnd, 29}}) {
+    for (const Case& c :
+         {Case{26, kPageDown, 29}, Case{3, kPageDown, 23}, Case{4, kPageDown, 24},
+          Case{5, kPageDown, 29}, Case{24, kPageUp, 0}, Case{25, kPageUp, 0}, Case{29, kPageUp, 4},
+          Case{0, kLeft, 0}, Case{29, kRight, 29}, Case{7, kLeft, 6}, Case{7, kRight, 8},
+          Case{7, kHome, 0}, Case{7, kEnd, 29}}) {
         form.cmbItem[0].SetListIndex(c.from);
         EXPECT_EQ(PressOnBlockList(c.key), 0);
         EXPECT_EQ(Selected(1), c.to) << c.from << " key " << c.key;
@@ -59,27 +61,26 @@ TEST_F(NavigationTest, UpAndDownKeepTheMatchingBiographyEntry) {
         int expected;  // -1: the target block's previous selection
     };
     const std::vector<Case> cases = {
-        {false, 8, 400, kDown, 9, 62},   {false, 8, 337, kDown, 9, -1},
-        {false, 8, 338, kDown, 9, 0},    {false, 8, 532, kDown, 9, 194},
-        {false, 8, 533, kDown, 9, -1},   {false, 7, 337, kDown, 8, 337},
-        {false, 7, 338, kDown, 8, -1},   {false, 9, 194, kUp, 8, 532},
-        {false, 9, 195, kUp, 8, -1},     {false, 8, 337, kUp, 7, 337},
-        {false, 8, 338, kUp, 7, -1},     {false, 3, 5, kDown, 4, -1},
-        {true, 8, 342, kUp, 7, 342},     {true, 8, 343, kUp, 7, -1},
-        {true, 7, 342, kDown, 8, 342},   {true, 7, 343, kDown, 8, -1},
+        {false, 8, 400, kDown, 9, 62}, {false, 8, 337, kDown, 9, -1},
+        {false, 8, 338, kDown, 9, 0},  {false, 8, 532, kDown, 9, 194},
+        {false, 8, 533, kDown, 9, -1}, {false, 7, 337, kDown, 8, 337},
+        {false, 7, 338, kDown, 8, -1}, {false, 9, 194, kUp, 8, 532},
+        {false, 9, 195, kUp, 8, -1},   {false, 8, 337, kUp, 7, 337},
+        {false, 8, 338, kUp, 7, -1},   {false, 3, 5, kDown, 4, -1},
+        {true, 8, 342, kUp, 7, 342},   {true, 8, 343, kUp, 7, -1},
+        {true, 7, 342, kDown, 8, 342}, {true, 7, 343, kDown, 8, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.korean ? "Korean " : "PK ") << c.fromBlock << "/"
-                                        << c.cur << " key " << c.key);
+                                          << c.cur << " key " << c.key);
         c.korean ? LoadKorean() : LoadPk();
         SelectMessage(c.toBlock, 3);  // the target's previous selection: index 2
         SelectMessage(c.fromBlock, c.cur + 1);
         EXPECT_NE(PressOnBlockList(c.key), 0);
         EXPECT_EQ(form.lstBlock.ListIndex(), c.toBlock - 1);
         EXPECT_EQ(Selected(c.toBlock), c.expected < 0 ? 2 : c.expected);
-        EXPECT_EQ(form.Frame3.Caption.rfind(u"메세지 BLOCK" + U(c.toBlock < 10 ? "0" : "") +
-                                                U(c.toBlock) + u"/MSG",
-                                            0),
+        EXPECT_EQ(form.Frame3.Caption.rfind(
+                      u"메세지 BLOCK" + U(c.toBlock < 10 ? "0" : "") + U(c.toBlock) + u"/MSG", 0),
                   0u);
     }
 }
@@ -154,9 +155,11 @@ TEST_F(NavigationTest, RightClickOpensTheListPopupOnlyWithThePanelClosed) {
 
 TEST_F(NavigationTest, DoubleClickOpensTheEventPopupOfTheBlock) {
     LoadPk();
-    for (const auto& [block, menu] : std::vector<std::pair<int, std::string>>{
-             {4, "mnuS_EvOrg"}, {7, "mnuS_EvOrgC"}, {10, "mnuS_EvPK"}, {0, "mnuS_Event"},
-             {11, "mnuS_Event"}}) {
+    for (const auto& [block, menu] : std::vector<std::pair<int, std::string>>{{4, "mnuS_EvOrg"},
+                                                                              {7, "mnuS_EvOrgC"},
+                                                                              {10, "mnuS_EvPK"},
+                                                                              {0, "mnuS_Event"},
+                                                                              {11, "mnuS_Event"}}) {
         form.lstBlock.SetListIndex(block);
         form.lstBlock_DblClick();
         EXPECT_EQ(platform.popups.back(), menu) << block;

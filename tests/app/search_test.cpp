@@ -8,11 +8,12 @@ namespace {
 const std::u16string kAllDone = u"모든 검색이 완료되었습니다.";
 
 std::u16string NotFound(int block) {
-    return u"BLOCK" + U(block < 10 ? "0" : "") + U(block) + u"에서 해당 단어를 발견하지 못했습니다.";
+    return u"BLOCK" + U(block < 10 ? "0" : "") + U(block) +
+           u"에서 해당 단어를 발견하지 못했습니다.";
 }
 
 class SearchTest : public FormTest {
-protected:
+  protected:
     void Search(std::u16string word) {
         platform.inputAnswers = {std::move(word)};
         form.cmdFind_Click();
@@ -49,10 +50,12 @@ TEST_F(SearchTest, WalksForwardThroughTheBlocksReportingEachMiss) {
     LoadPk();
     SelectMessage(3, 5);
     std::vector<int> selectedWhileReported;
-    platform.onBox = [&](const ShownBox&) { selectedWhileReported.push_back(form.lstBlock.ListIndex()); };
+    platform.onBox = [&](const ShownBox&) {
+        selectedWhileReported.push_back(form.lstBlock.ListIndex());
+    };
     Search(u"B07M009");
-    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{NotFound(3), NotFound(4), NotFound(5),
-                                                     NotFound(6)}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::u16string>{NotFound(3), NotFound(4), NotFound(5), NotFound(6)}));
     EXPECT_EQ(selectedWhileReported, (std::vector<int>{2, 3, 4, 5}));
     EXPECT_EQ(Shown(), (std::pair<int, int>{7, 9}));
     EXPECT_EQ(form.bytMsg, MessageBytes(PkBlocks(), 7, 9));
@@ -120,7 +123,8 @@ TEST_F(SearchTest, OffsetAnomaliesStopTheSearchBeforeItStarts) {
     WriteFile(pair.msg, msg);
     form.cmdLoad_Click();
     Search(u"B01M002");
-    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"헤더 영역에 문제가 있어 검색을 시작할 수 없습니다."});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::u16string>{u"헤더 영역에 문제가 있어 검색을 시작할 수 없습니다."});
     EXPECT_TRUE(platform.inputBoxes.empty());
     EXPECT_EQ(Shown(), (std::pair<int, int>{1, 1}));
 }

@@ -4,7 +4,7 @@ namespace velmora::testing {
 namespace {
 
 class ShortcutTest : public FormTest {
-protected:
+  protected:
     std::pair<int, int> Shown() {
         const int block = form.lstBlock.ListIndex();
         return {block + 1, form.cmbItem[static_cast<std::size_t>(block)].ListIndex() + 1};
@@ -12,7 +12,8 @@ protected:
 };
 
 TEST_F(ShortcutTest, EventGroupsHaveOneItemPerTableRow) {
-    const std::vector<std::pair<const controls::MenuGroup*, const std::vector<shortcuts::EventShortcut>*>>
+    const std::vector<
+        std::pair<const controls::MenuGroup*, const std::vector<shortcuts::EventShortcut>*>>
         groups = {{&form.mnuS_EvOrgi, &form.udtEvOrgi},
                   {&form.mnuS_EvOrgiC, &form.udtEvOrgiC},
                   {&form.mnuS_EvePK, &form.udtEvePK},
@@ -38,7 +39,8 @@ struct Jump {
 
 std::vector<Jump> FixedJumps() {
     const auto group = [](controls::MenuGroup app::velmora::*menu, int index) {
-        return [menu, index](app::velmora& f) { (f.*menu)[static_cast<std::size_t>(index)].Click(); };
+        return
+            [menu, index](app::velmora& f) { (f.*menu)[static_cast<std::size_t>(index)].Click(); };
     };
     const auto item = [](controls::MenuItem app::velmora::*menu) {
         return [menu](app::velmora& f) { (f.*menu).Click(); };
@@ -142,7 +144,8 @@ TEST_F(ShortcutTest, EditionRenamesAndHidesEventItems) {
 
 TEST_F(ShortcutTest, TargetMissingFromTheFileIsReportedAndNothingMoves) {
     form.mnuS_MName.Click();  // nothing loaded
-    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"이 메세지파일에는 BLOCK08/MSG001 메세지가 없습니다."});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::u16string>{u"이 메세지파일에는 BLOCK08/MSG001 메세지가 없습니다."});
     EXPECT_EQ(form.lstBlock.ListIndex(), -1);
 
     PkOptions options;
@@ -151,7 +154,8 @@ TEST_F(ShortcutTest, TargetMissingFromTheFileIsReportedAndNothingMoves) {
     SelectMessage(2, 3);
     platform.boxes.clear();
     form.mnuS_EvOrgi[5].Click();  // 5-107
-    EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"이 메세지파일에는 BLOCK05/MSG107 메세지가 없습니다."});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::u16string>{u"이 메세지파일에는 BLOCK05/MSG107 메세지가 없습니다."});
     EXPECT_EQ(Shown(), (std::pair<int, int>{2, 3}));
 }
 

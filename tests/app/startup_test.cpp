@@ -31,7 +31,7 @@ TEST_F(StartupTest, MenusCarryTheirCaptionsShortcutsAndGroups) {
         bar.push_back(menu->Caption);
     }
     EXPECT_EQ(bar, (std::vector<std::u16string>{u"파일(&F)", u"Shortcut(&S)", u"도움말(&H)",
-                                                 u"목록 추출"}));
+                                                u"목록 추출"}));
     EXPECT_FALSE(form.mnuList.Visible);
     EXPECT_EQ(form.mnuLoad[0].Shortcut, u"Ctrl+E");
     EXPECT_EQ(form.mnuLoad[1].Shortcut, u"Ctrl+M");
@@ -71,7 +71,8 @@ TEST_F(StartupTest, EditPanelCaptionCountsRawBytesAndTheWindowGrows) {
     SelectMessage(2, 5);
     const std::size_t bytes = form.bytMsg.size();
     form.OpenEditPanel();
-    EXPECT_EQ(form.Frame4.Caption, u"MSG005 편집(" + U(static_cast<std::int64_t>(bytes)) + u" byte)");
+    EXPECT_EQ(form.Frame4.Caption,
+              u"MSG005 편집(" + U(static_cast<std::int64_t>(bytes)) + u" byte)");
     EXPECT_TRUE(form.Frame4.Visible);
     EXPECT_EQ(form.Height, 8850);
     EXPECT_TRUE(form.txtEdit.Enabled);

@@ -71,9 +71,10 @@ TEST_F(ViewerTest, CaptionShowsTheOffsetEntryUnsigned) {
     form.cmdLoad_Click();
     SelectMessage(1, 2);
     const std::int64_t entry = 2 + 2 * 2 + 40000;
-    EXPECT_EQ(form.Frame3.Caption, u"메세지 BLOCK01/MSG002의 내용 보기 (bofs:" + U(entry) +
-                                       u", ofs:" + U(entry) + u", bsize:" + U(entry + 
-                                       static_cast<std::int64_t>(SampleMessage(1, 2).size())) + u")");
+    EXPECT_EQ(form.Frame3.Caption,
+              u"메세지 BLOCK01/MSG002의 내용 보기 (bofs:" + U(entry) + u", ofs:" + U(entry) +
+                  u", bsize:" + U(entry + static_cast<std::int64_t>(SampleMessage(1, 2).size())) +
+                  u")");
 }
 
 TEST_F(ViewerTest, MessageEndingInALeadByteGivesItBackToTheNextMessageOnce) {
@@ -93,8 +94,9 @@ TEST_F(ViewerTest, MessageEndingInALeadByteGivesItBackToTheNextMessageOnce) {
     std::u16string captionWhileOpen;
     platform.onBox = [&](const ShownBox&) { captionWhileOpen = form.Frame3.Caption; };
     SelectMessage(3, 3);
-    EXPECT_EQ(Boxes(), (std::vector<std::u16string>{
-                           u"MSG004의 오프셋에서 문제를 발견하여 값을 수정하였습니다."}));
+    EXPECT_EQ(
+        Boxes(),
+        (std::vector<std::u16string>{u"MSG004의 오프셋에서 문제를 발견하여 값을 수정하였습니다."}));
     EXPECT_EQ(captionWhileOpen.rfind(u"메세지 BLOCK03/MSG003의 내용 보기 (bofs:", 0), 0u);
     EXPECT_EQ(captionWhileOpen.substr(captionWhileOpen.size() - 4), u")>>>");
     EXPECT_EQ(EntryOnDisk(pair, 3, 4), original);

@@ -19,7 +19,9 @@ inline constexpr int kKeyX = 88;
 inline constexpr int kShiftOnly = 1;
 inline constexpr int kCtrlOnly = 2;
 
-inline bool IsNavigationKey(int keyCode) { return keyCode >= kKeyEnd && keyCode <= kKeyDown; }
+inline bool IsNavigationKey(int keyCode) {
+    return keyCode >= kKeyEnd && keyCode <= kKeyDown;
+}
 
 // May `text` enter the edit box through this key without breaking a {HH}
 // token? Only the paste and cut keys (Ctrl+V, Ctrl+X, Shift+Insert,
