@@ -237,6 +237,24 @@ class velmora {
     void PresetEvent(const std::vector<shortcuts::EventShortcut>& table, int index);
     void GoToEdition(const shortcuts::JumpTarget& target);
     bool SearchBlock(int block, int first, const std::u16string& word);
+    // List exports (velmora_export.cpp): a run of messages as display text, the three lists,
+    // and the appending to the message file's ".txt".
+    std::optional<std::u16string> ReadRunText(int block, int first, int last);
+    std::optional<std::vector<std::u16string>> CurrentMessageExport();
+    std::optional<std::vector<std::u16string>> CultureItemExport();
+    std::optional<std::vector<std::u16string>> BiographyExport();
+    void AppendToListFile(std::vector<std::u16string> lines);
+    bool DirectCopyItem(int index);
+    std::optional<int> AskDirectCopyNumber(const std::u16string& title, const std::u16string& prompt,
+                                           int max);
+    void AskDirectCopyPosition(int index);
+    void AskDirectCopyCount();
+    bool StartDirectCopy();
+    bool TransferKoreanTexts();
+    std::optional<store::Bytes> ChooseKoreanMessageFile();
+    bool CommitCrossEditionImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
+                                 const store::BlockTable& newTable, const store::Bytes& newImage,
+                                 const std::u16string& done);
 
     platform::Platform& platform_;
     edit::RealFileSystem realFiles_;

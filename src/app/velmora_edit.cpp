@@ -14,7 +14,7 @@ namespace velmora::app {
 
 namespace {
 
-constexpr int kRightButton = 2;
+using controls::kRightButton;
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;
 constexpr int kKeyLineFeed = 10;

@@ -1,9 +1,246 @@
-// List exports and executable lists: placeholder bodies until the export commands land.
+// List exports to the message file's ".txt", and the two lists kept in the executable,
+// extracted to and applied from "-b1.txt" and "-b2.txt".
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "app/form_text.h"
 #include "app/velmora.h"
+#include "core/codec/display_text.h"
+#include "core/export/exe_lists.h"
+#include "core/export/list_file.h"
+#include "core/export/message_lists.h"
 
 namespace velmora::app {
 
-void velmora::mnuListm_Click(int /*index*/) {}
-void velmora::mnuListEXE_Click(int /*index*/) {}
+namespace {
+
+// 1-based block and message numbers of the exported runs.
+constexpr int kCultureBlock = 6;
+constexpr int kKoreanCultureItems = 234;
+constexpr int kPkCultureItems = 268;
+constexpr int kNameBlock = 8;
+constexpr int kTextBlock = 7;
+constexpr int kLaterTextBlock = 9;  // the PK edition's texts of its added persons
+constexpr int kFirstRangeEnd = 338;
+constexpr int kKoreanSecondRangeEnd = 343;
+constexpr int kPkSecondRangeEnd = 533;
+constexpr int kLaterTexts = 195;
+// The usage notes add the third start offset; from then on biographies carry their texts.
+constexpr int kOffsetEntriesWithTexts = 3;
+
+std::u16string WriteFailure(const std::u16string& path) {
+    return u"파일에 쓸 수 없습니다.\r\n" + path;
+}
+
+std::u16string ListFileSuffix(bool characters) {
+    return characters ? u"-b2.txt" : u"-b1.txt";
+}
+
+std::u16string ListName(bool characters) {
+    return characters ? u"시나리오 주요인물 목록" : u"이주도시 목록";
+}
+
+std::u16string ExtractFaultText(bool characters, const lists::Extracted& extracted) {
+    const std::u16string field =
+        extracted.field == lists::StringField::Name ? u"이름이" : u"칭호가";
+    const std::u16string what = extracted.fault == lists::ExtractFault::PointsOutside
+                                    ? u" 문자열 영역 밖을 가리킵니다."
+                                    : u" 문자열 영역 안에서 끝나지 않습니다.";
+    return ListName(characters) + u"의 " + Num(extracted.entry) + u"번째 " + field + what;
+}
+
+// Each returns the message to show.
+std::u16string ExtractExeList(const std::u16string& exe, const lists::ListPlace& place,
+                              bool characters) {
+    const auto region =
+        store::ReadBytesAt(std::filesystem::path(exe), place.tableStart, place.RegionLength());
+    if (!region) {
+        return u"실행파일을 읽을 수 없습니다.\r\n" + exe;
+    }
+    const lists::Extracted extracted = characters ? lists::ExtractCharacters(*region, place)
+                                                  : lists::ExtractCities(*region, place);
+    if (extracted.fault != lists::ExtractFault::None) {
+        return ExtractFaultText(characters, extracted);
+    }
+    const std::u16string textPath = exe + ListFileSuffix(characters);
+    if (!lists::WriteNewFile(std::filesystem::path(textPath), extracted.text)) {
+        return WriteFailure(textPath);
+    }
+    return textPath + u"로 추출 완료되었습니다.";
+}
+
+// The new bytes of the list's region, or the message that refuses the file.
+using Repacked = std::variant<store::Bytes, std::u16string>;
+
+template <typename Entry>
+Repacked Repack(const lists::ListFile<Entry>& file, const lists::ListPlace& place, bool characters,
+                const std::u16string& unreadable,
+                std::optional<store::Bytes> (*pack)(const std::vector<Entry>&,
+                                                    const lists::ListPlace&)) {
+    switch (file.fault) {
+        case lists::ReadFault::Unreadable:
+            return unreadable;
+        case lists::ReadFault::Problem:
+            return file.problemText + u"에서 문제가 발견되었습니다.";
+        case lists::ReadFault::None:
+            break;
+    }
+    auto region = pack(file.entries, place);
+    if (!region) {
+        return ListName(characters) + u"의 전체 길이가 너무 큽니다.";
+    }
+    return std::move(*region);
+}
+
+// Everything is read and checked before the executable is touched.
+std::u16string ApplyExeList(const std::u16string& exe, const lists::ListPlace& place,
+                            bool characters) {
+    const std::filesystem::path textPath(exe + ListFileSuffix(characters));
+    const std::u16string unreadable = textPath.u16string() + u"를 불러오는 데에 실패했습니다.";
+    const auto text =
+        store::IsOrdinaryFile(textPath) ? store::ReadWholeFile(textPath) : std::nullopt;
+    if (!text) {
+        return unreadable;
+    }
+    const Repacked repacked = characters ? Repack(lists::ReadCharacterFile(*text), place, true,
+                                                  unreadable, lists::PackCharacters)
+                                         : Repack(lists::ReadCityFile(*text), place, false,
+                                                  unreadable, lists::PackCities);
+    if (const auto* refusal = std::get_if<std::u16string>(&repacked)) {
+        return *refusal;
+    }
+    if (!store::WriteBytesAt(std::filesystem::path(exe), place.tableStart,
+                             std::get<store::Bytes>(repacked))) {
+        return u"실행파일에 쓸 수 없습니다.\r\n" + exe;
+    }
+    return exe + u"로의 적용이 완료되었습니다.";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- message lists
+
+void velmora::mnuListm_Click(int index) {
+    std::optional<std::vector<std::u16string>> lines;
+    switch (index) {
+        case 0:
+            lines = CurrentMessageExport();
+            break;
+        case 1:
+            lines = CultureItemExport();
+            break;
+        case 2:
+            lines = BiographyExport();
+            break;
+        default:
+            return;
+    }
+    if (lines) {
+        AppendToListFile(std::move(*lines));
+    }
+}
+
+// Messages first..last (1-based) of a block, as display text; nullopt after telling the user.
+std::optional<std::u16string> velmora::ReadRunText(int block, int first, int last) {
+    // A run beyond the block's messages would read message text as offsets.
+    if (cmbItem[static_cast<std::size_t>(block - 1)].ListCount() < last) {
+        Tell(u"메세지 블록" + Num(block) + u"의 메세지가 " + Num(last) +
+             u"개보다 적어 목록을 추출할 수 없습니다.");
+        return std::nullopt;
+    }
+    if (!ReadMessage(block - 1, first - 1, last - 1)) {
+        return std::nullopt;
+    }
+    return codec::DecodeMsg(bytMsg);
+}
+
+std::optional<std::vector<std::u16string>> velmora::CurrentMessageExport() {
+    // Selecting the block again reads the message afresh; when that fails the user has been
+    // told and the buffer stays empty.
+    bytMsg.clear();
+    lstBlock_Click();
+    if (bytMsg.empty()) {
+        return std::nullopt;
+    }
+    return lists::CurrentMessageLines(codec::DecodeMsg(bytMsg));
+}
+
+std::optional<std::vector<std::u16string>> velmora::CultureItemExport() {
+    const auto text =
+        ReadRunText(kCultureBlock, 1, blnKorean ? kKoreanCultureItems : kPkCultureItems);
+    if (!text) {
+        return std::nullopt;
+    }
+    return lists::CultureItemLines(*text, blnKorean);
+}
+
+std::optional<std::vector<std::u16string>> velmora::BiographyExport() {
+    const bool textsOn = cmbOfs.ListCount() == kOffsetEntriesWithTexts;
+    const auto names = ReadRunText(kNameBlock, 1, kFirstRangeEnd);
+    const auto texts = names && textsOn ? ReadRunText(kTextBlock, 1, kFirstRangeEnd)
+                                        : std::optional<std::u16string>(u"");
+    if (!names || !texts) {
+        return std::nullopt;
+    }
+    const int secondEnd = blnKorean ? kKoreanSecondRangeEnd : kPkSecondRangeEnd;
+    const auto laterNames = ReadRunText(kNameBlock, kFirstRangeEnd + 1, secondEnd);
+    std::optional<std::u16string> laterTexts = u"";
+    if (laterNames && blnKorean) {
+        laterTexts = ReadRunText(kTextBlock, kFirstRangeEnd + 1, kKoreanSecondRangeEnd);
+    } else if (laterNames && textsOn) {
+        laterTexts = ReadRunText(kLaterTextBlock, 1, kLaterTexts);
+    }
+    if (!laterNames || !laterTexts) {
+        return std::nullopt;
+    }
+    std::vector<std::u16string> lines{std::u16string(lists::kBiographyHeading)};
+    const auto add = [&lines, textsOn](const std::u16string& nameRun, const std::u16string& textRun,
+                                       int firstLabel) {
+        const auto more = lists::BiographyLines(lists::SplitParts(nameRun),
+                                                lists::SplitParts(textRun), textsOn, firstLabel);
+        lines.insert(lines.end(), more.begin(), more.end());
+    };
+    add(*names, *texts, 0);
+    add(*laterNames, *laterTexts, kFirstRangeEnd);
+    return lines;
+}
+
+void velmora::AppendToListFile(std::vector<std::u16string> lines) {
+    lines.emplace_back();
+    const std::u16string path = txtSrc[1].Text + u".txt";
+    const auto bytes = lists::EncodeLines(lines);
+    if (!bytes || !lists::AppendToFile(std::filesystem::path(path), *bytes)) {
+        Tell(WriteFailure(path));
+        return;
+    }
+    Tell(path + u"로 추출 완료되었습니다.");
+}
+
+// ---------------------------------------------------------------- executable lists
+
+void velmora::mnuListEXE_Click(int index) {
+    if (index < 0 || index > 3 || !ReadBlockTable(false)) {
+        return;
+    }
+    const bool characters = index >= 2;
+    const auto start = StartOffset();
+    const auto exeLists = start ? lists::ListsForStartOffset(*start) : std::nullopt;
+    const auto place = exeLists
+                           ? (characters ? exeLists->characters : std::optional(exeLists->cities))
+                           : std::nullopt;
+    if (!place) {
+        Tell(u"이 실행파일을 대상으로는 작업할 수 없습니다.");
+        return;
+    }
+    const std::u16string exe = txtSrc[0].Text;
+    const auto length = store::FileLength(ExePath());
+    if (!length || *length < place->RegionEnd()) {
+        Tell(u"실행파일이 목록이 있을 자리보다 짧습니다.\r\n" + exe);
+        return;
+    }
+    Tell(index % 2 == 0 ? ExtractExeList(exe, *place, characters)
+                        : ApplyExeList(exe, *place, characters));
+}
 
 }  // namespace velmora::app

@@ -8,7 +8,7 @@ namespace velmora::app {
 
 namespace {
 
-constexpr int kRightButton = 2;
+using controls::kRightButton;
 constexpr int kPageUp = 33;
 constexpr int kPageDown = 34;
 constexpr int kEnd = 35;
@@ -17,6 +17,8 @@ constexpr int kLeft = 37;
 constexpr int kUp = 38;
 constexpr int kRight = 39;
 constexpr int kDown = 40;
+constexpr int kKeyC = 67;
+constexpr int kCtrlOnly = 2;
 
 bool IsMessageKey(int keyCode) {
     return keyCode == kPageUp || keyCode == kPageDown || keyCode == kEnd || keyCode == kHome ||
@@ -114,14 +116,17 @@ void velmora::lstBlock_KeyDown(int& KeyCode, int /*Shift*/) {
     }
 }
 
-void velmora::txtView_KeyDown(int& KeyCode, int /*Shift*/) {
+void velmora::txtView_KeyDown(int& KeyCode, int Shift) {
     if (lstBlock.ListCount() == 0) {
         return;
     }
     if (IsMessageKey(KeyCode)) {
         MoveInBlock(KeyCode);
     }
-    KeyCode = 0;  // the view box takes no other key
+    // The view box takes no other key, but copying a selection does no harm.
+    if (!(KeyCode == kKeyC && Shift == kCtrlOnly)) {
+        KeyCode = 0;
+    }
 }
 
 // ---------------------------------------------------------------- mouse and focus

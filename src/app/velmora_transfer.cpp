@@ -1,11 +1,382 @@
-// Direct Copy and Data Transfer: placeholder bodies until the copy commands land.
+// Direct Copy and Data Transfer: texts of the Korean edition's message file copied into the
+// loaded PK message file, through the same checked, journaled commit as an edit.
+#include <optional>
+#include <string_view>
+
+#include "app/form_text.h"
 #include "app/velmora.h"
+#include "core/edit/rewrite.h"
+#include "core/transfer/transfer.h"
 
 namespace velmora::app {
 
-void velmora::mnuDCopy_Click(int /*index*/) {}
-void velmora::mnuDtran_Click() {}
-void velmora::SetDirectCopyCaptions(int, int, int, int, int) {}
-void velmora::ResetDirectCopyCaptions() {}
+namespace {
+
+constexpr int kSourceItem = 0;
+constexpr int kTargetItem = 1;
+constexpr int kCountItem = 2;
+constexpr int kStartItem = 4;
+constexpr int kMaxSourceBlock = store::kKoreanBlockCount;  // the answer also names a PK block
+constexpr int kMaxCount = 999;
+constexpr std::size_t kMessageDigits = 3;
+
+constexpr std::u16string_view kSource = u"원본";
+constexpr std::u16string_view kTarget = u"대상";
+const std::u16string kCountLabel = u"복사할 항목 갯수";
+const std::u16string kValueMark = u" : ";
+
+const std::u16string kKoreanTarget =
+    u"도르벤4 한글판의 메세지파일을 대상으로는 수행할 수 없습니다.";
+const std::u16string kBadOffsets = u"오프셋 데이터에 문제가 발견되어 작업을 수행할 수 없습니다.";
+const std::u16string kWrongSize = u"메세지 파일의 크기가 다릅니다.";
+const std::u16string kCopy = u"복사할 수 없습니다.";
+const std::u16string kTransfer = u"데이터를 전송할 수 없습니다.";
+const std::u16string kNotReadBack =
+    u"새로 만든 메세지파일을 다시 읽어 확인하지 못해 작업을 취소했습니다. 파일은 바뀌지 "
+    u"않았습니다.";
+
+// "원본 메세지 항목의 시작 위치", the design-time label of mnuDCopy(0); likewise "대상".
+std::u16string PositionLabel(std::u16string_view side) {
+    return std::u16string(side) + u" 메세지 항목의 시작 위치";
+}
+
+std::u16string PositionCaption(std::u16string_view side, int block, int message) {
+    return PositionLabel(side) + kValueMark + Num(block) + u"-" +
+           ZeroPadded(message, kMessageDigits);
+}
+
+std::u16string CountCaption(int count) {
+    return kCountLabel + kValueMark + Num(count);
+}
+
+std::u16string Range(int max) {
+    return u"(1~" + Num(max) + u")";
+}
+
+// A caption's value is what follows its first colon; the design-time label has none: the
+// value is not set.
+std::optional<std::u16string_view> CaptionValue(std::u16string_view caption) {
+    const auto colon = caption.find(u':');
+    if (colon == std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    return caption.substr(colon + 1);
+}
+
+std::optional<int> WholeNumber(std::u16string_view text, int min, int max) {
+    const auto value = ParseInteger(Trim(text));
+    if (!value || *value < min || *value > max) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+struct Position {
+    int block = 0;
+    int message = 0;
+};
+
+// "... : 6-235" gives block 6, message 235; leading zeros of the message do not count.
+std::optional<Position> ParsePosition(std::u16string_view caption, int maxBlock) {
+    const auto value = CaptionValue(caption);
+    const auto dash = value ? value->find(u'-') : std::u16string_view::npos;
+    if (dash == std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    const auto block = WholeNumber(value->substr(0, dash), 1, maxBlock);
+    const auto message = WholeNumber(value->substr(dash + 1), 1, store::kMaxMessagesPerBlock);
+    if (!block || !message) {
+        return std::nullopt;
+    }
+    return Position{*block, *message};
+}
+
+std::optional<int> ParseCount(std::u16string_view caption) {
+    const auto value = CaptionValue(caption);
+    return value ? WholeNumber(*value, 1, kMaxCount) : std::nullopt;
+}
+
+std::u16string CopyRefusal(edit::RewriteError error) {
+    switch (error) {
+        case edit::RewriteError::OffsetTooLarge:
+            return u"메세지 오프셋이 65535를 넘게 되어 " + kCopy;
+        case edit::RewriteError::BlockStartTooLarge:
+            return u"메세지 블록의 시작 위치가 허용 범위를 넘게 되어 " + kCopy;
+        case edit::RewriteError::BadSource:
+            return u"선택한 파일이 도르벤4 한글판의 메세지 파일과 구조가 달라 " + kCopy;
+        case edit::RewriteError::ReadBackMismatch:
+            return kNotReadBack;
+        case edit::RewriteError::RunOutsideBlock:
+        case edit::RewriteError::None:
+            break;
+    }
+    // The header on disk no longer matches the message lists.
+    return u"지정한 범위가 메세지 블록의 헤더와 맞지 않아 " + kCopy +
+           u"\r\n데이터를 다시 불러오세요.";
+}
+
+std::u16string TransferRefusal(const transfer::Transfer& result) {
+    const std::u16string block = BlockName(result.block);
+    switch (result.error) {
+        case transfer::TransferError::TooFewMessages:
+            return block + u"의 메세지가 " + Num(transfer::FirstKeptMessage(result.block)) +
+                   u"개보다 적어 " + kTransfer;
+        case transfer::TransferError::HeaderGap:
+            return block + u"의 첫 메세지가 오프셋 데이터 바로 뒤에서 시작하지 않아 " + kTransfer;
+        case transfer::TransferError::BadHeader:
+            return block + u"의 헤더에 문제가 있어 " + kTransfer;
+        case transfer::TransferError::SourceHeaderGap:
+            return u"도르벤4 한글판 메세지 파일의 " + block +
+                   u" 첫 메세지가 오프셋 데이터 바로 뒤에서 시작하지 않아 " + kTransfer;
+        case transfer::TransferError::BadSource:
+            return u"선택한 파일이 도르벤4 한글판의 메세지 파일과 구조가 달라 " + kTransfer;
+        case transfer::TransferError::OffsetTooLarge:
+            return block + u"의 메세지 오프셋이 65535를 넘게 되어 " + kTransfer;
+        case transfer::TransferError::BlockStartTooLarge:
+            return u"메세지 블록의 시작 위치가 허용 범위를 넘게 되어 " + kTransfer;
+        case transfer::TransferError::ReadBackMismatch:
+        case transfer::TransferError::None:
+            break;
+    }
+    return kNotReadBack;
+}
+
+// The reload that starts every command disables the message commands. A command that ends
+// without showing a message again gives them back as they were.
+class MessageCommands {
+  public:
+    explicit MessageCommands(velmora& form)
+        : form_(form),
+          ofs_(form.cmdOfs.Enabled),
+          find_(form.cmdFind.Enabled),
+          edit_(form.optEdit.Enabled) {}
+    void Restore() const {
+        form_.cmdOfs.Enabled = ofs_;
+        form_.cmdFind.Enabled = find_;
+        form_.optEdit.Enabled = edit_;
+    }
+
+  private:
+    velmora& form_;
+    bool ofs_;
+    bool find_;
+    bool edit_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- Direct Copy
+
+void velmora::mnuDCopy_Click(int index) {
+    const MessageCommands commands(*this);
+    if (!ReloadAndValidate(false, true)) {
+        ClearViewer();
+        return;
+    }
+    if (!DirectCopyItem(index)) {
+        commands.Restore();
+    }
+}
+
+// True when a copy was made and the viewer shows the rewritten file.
+bool velmora::DirectCopyItem(int index) {
+    if (blnKorean) {
+        Tell(kKoreanTarget);
+        return false;
+    }
+    switch (index) {
+        case kSourceItem:
+        case kTargetItem:
+            AskDirectCopyPosition(index);
+            return false;
+        case kCountItem:
+            AskDirectCopyCount();
+            return false;
+        case kStartItem:
+            return StartDirectCopy();
+        default:
+            return false;
+    }
+}
+
+// Empty, cancelled, non-numeric and out-of-range answers give nothing.
+std::optional<int> velmora::AskDirectCopyNumber(const std::u16string& title,
+                                                const std::u16string& prompt, int max) {
+    platform::InputBoxRequest request;
+    request.prompt = prompt;
+    request.title = title;
+    request.left = Left + Width / 3;
+    request.top = Top + Height / 3;
+    return WholeNumber(platform_.InputBox(request), 1, max);
+}
+
+// The source message is bounded by the Korean layout, the target message by the loaded
+// file's list of that block.
+void velmora::AskDirectCopyPosition(int index) {
+    const std::u16string side(index == kSourceItem ? kSource : kTarget);
+    const auto block = AskDirectCopyNumber(
+        side + u" 메세지 블록의 위치 입력 대화상자",
+        side + u" 메세지 블록의 번호를 입력하세요." + Range(kMaxSourceBlock), kMaxSourceBlock);
+    if (!block) {
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(*block - 1);
+    const int count = index == kSourceItem ? udtKorBlock[slot].count : cmbItem[slot].ListCount();
+    const auto message =
+        AskDirectCopyNumber(side + u" 메세지 항목의 위치 입력 대화상자",
+                            side + u" 메세지 항목의 번호를 입력하세요." + Range(count), count);
+    if (message) {
+        mnuDCopy[static_cast<std::size_t>(index)].Caption = PositionCaption(side, *block, *message);
+    }
+}
+
+void velmora::AskDirectCopyCount() {
+    const auto count =
+        AskDirectCopyNumber(u"복사할 항목 갯수 입력 대화상자",
+                            u"복사할 항목 갯수를 입력하세요." + Range(kMaxCount), kMaxCount);
+    if (count) {
+        mnuDCopy[kCountItem].Caption = CountCaption(*count);
+    }
+}
+
+bool velmora::StartDirectCopy() {
+    const auto source = ParsePosition(mnuDCopy[kSourceItem].Caption, store::kKoreanBlockCount);
+    if (!source) {
+        Tell(u"원본 메세지 항목의 시작 위치를 지정해 주세요.");
+        return false;
+    }
+    const auto target = ParsePosition(mnuDCopy[kTargetItem].Caption, store::kBlockCount);
+    if (!target) {
+        Tell(u"대상 메세지 항목의 시작 위치를 지정해 주세요.");
+        return false;
+    }
+    const auto count = ParseCount(mnuDCopy[kCountItem].Caption);
+    if (!count) {
+        Tell(u"복사할 항목의 갯수를 지정해 주세요.");
+        return false;
+    }
+    const int sourceMessages = udtKorBlock[static_cast<std::size_t>(source->block - 1)].count;
+    if (source->message + *count - 1 > sourceMessages) {
+        Tell(u"원본 메세지 항목의 위치에서 복사 가능한 항목 숫자를 초과하였습니다.");
+        return false;
+    }
+    const int targetMessages = cmbItem[static_cast<std::size_t>(target->block - 1)].ListCount();
+    if (target->message + *count - 1 > targetMessages) {
+        Tell(u"대상 메세지 항목의 위치로 복사 가능한 항목 숫자를 초과하였습니다.");
+        return false;
+    }
+    if (!strBadOfs.empty()) {
+        Tell(kBadOffsets);
+        return false;
+    }
+    const auto korean = ChooseKoreanMessageFile();
+    const auto table = korean ? ReadTableOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return false;
+    }
+    const edit::Rewrite copy =
+        edit::CopyMsgRange(*file, *table, *korean, source->block, source->message, *count,
+                           target->block, target->message);
+    if (!copy.ok()) {
+        Tell(CopyRefusal(copy.error));
+        return false;
+    }
+    return CommitCrossEditionImage(*table, *file, copy.table, copy.image,
+                                   u"지정한 범위의 복사가 완료되었습니다.");
+}
+
+void velmora::SetDirectCopyCaptions(int srcBlock, int srcMsg, int dstBlock, int dstMsg, int count) {
+    mnuDCopy[kSourceItem].Caption = PositionCaption(kSource, srcBlock, srcMsg);
+    mnuDCopy[kTargetItem].Caption = PositionCaption(kTarget, dstBlock, dstMsg);
+    mnuDCopy[kCountItem].Caption = CountCaption(count);
+}
+
+void velmora::ResetDirectCopyCaptions() {
+    mnuDCopy[kSourceItem].Caption = PositionLabel(kSource);
+    mnuDCopy[kTargetItem].Caption = PositionLabel(kTarget);
+    mnuDCopy[kCountItem].Caption = kCountLabel;
+}
+
+// ---------------------------------------------------------------- Data Transfer
+
+void velmora::mnuDtran_Click() {
+    const MessageCommands commands(*this);
+    if (!ReloadAndValidate(false, true)) {
+        ClearViewer();
+        return;
+    }
+    if (!TransferKoreanTexts()) {
+        commands.Restore();
+    }
+}
+
+// True when the texts were transferred and the viewer shows the rewritten file.
+bool velmora::TransferKoreanTexts() {
+    if (blnKorean) {
+        Tell(kKoreanTarget);
+        return false;
+    }
+    if (!strBadOfs.empty()) {
+        Tell(kBadOffsets);
+        return false;
+    }
+    const auto korean = ChooseKoreanMessageFile();
+    const auto table = korean ? ReadTableOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return false;
+    }
+    const transfer::Transfer result = transfer::TransferBaseTexts(*file, *table, *korean);
+    if (!result.ok()) {
+        Tell(TransferRefusal(result));
+        return false;
+    }
+    return CommitCrossEditionImage(*table, *file, result.table, result.image,
+                                   u"인물열전과 문화아이템 설명 데이터의 전송이 완료되었습니다.");
+}
+
+// ---------------------------------------------------------------- shared
+
+// The Korean message file the user picks; nothing when the dialog is cancelled, the file
+// does not exist (both silently) or has the wrong size.
+std::optional<store::Bytes> velmora::ChooseKoreanMessageFile() {
+    platform::OpenFileRequest request;
+    request.filter = u"MESSAGE.QX|message*.qx|";
+    request.title = u"도르벤4 한글판의 메세지 파일 경로 검색";
+    request.hideReadOnly = true;
+    const std::u16string chosen = platform_.ShowOpen(request);
+    const std::filesystem::path path(chosen);
+    if (chosen.empty() || !store::IsOrdinaryFile(path)) {
+        return std::nullopt;
+    }
+    const auto wanted = static_cast<std::uint64_t>(transfer::kKoreanMessageFileSize);
+    if (store::FileLength(path) != wanted) {
+        Tell(kWrongSize);
+        return std::nullopt;
+    }
+    auto bytes = store::ReadWholeFile(path);
+    if (!bytes) {
+        Tell(u"메세지파일을 읽을 수 없습니다.\r\n" + chosen);
+        return std::nullopt;
+    }
+    if (bytes->size() != wanted) {  // it changed since its length was taken
+        Tell(kWrongSize);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool velmora::CommitCrossEditionImage(const store::BlockTable& oldTable,
+                                      const store::Bytes& oldImage,
+                                      const store::BlockTable& newTable,
+                                      const store::Bytes& newImage, const std::u16string& done) {
+    if (!CommitNewImage(oldTable, oldImage, newTable, newImage)) {
+        return false;
+    }
+    Tell(done);
+    lstBlock_Click();
+    return true;
+}
 
 }  // namespace velmora::app

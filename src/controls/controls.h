@@ -10,6 +10,10 @@ namespace velmora::controls {
 // Sizes and positions are in twips (15 twips = 1 pixel).
 inline constexpr int kTwipsPerPixel = 15;
 
+// Mouse buttons as mouse events number them.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+
 struct Control {
     std::string Name;  // as in the window's design, e.g. "txtSrc(0)"
     bool Enabled = true;
@@ -54,6 +58,11 @@ struct TextBox : Control {
 class ListControl : public Control {
 public:
     using Control::Control;
+    virtual ~ListControl() = default;
+    ListControl(const ListControl&) = default;
+    ListControl(ListControl&&) = default;
+    ListControl& operator=(const ListControl&) = default;
+    ListControl& operator=(ListControl&&) = default;
 
     std::function<void()> Click;
 

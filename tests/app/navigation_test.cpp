@@ -106,6 +106,9 @@ TEST_F(NavigationTest, ViewBoxTakesOnlyTheMessageKeys) {
         EXPECT_EQ(Selected(2), 9);
         EXPECT_EQ(form.lstBlock.ListIndex(), 1);
     }
+    int copy = 'C';
+    form.txtView_KeyDown(copy, 2);  // Ctrl+C copies the selection
+    EXPECT_EQ(copy, 'C');
     int end = kEnd;
     form.txtView_KeyDown(end, 0);
     EXPECT_EQ(Selected(2), 79);

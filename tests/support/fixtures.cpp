@@ -84,6 +84,12 @@ void StoreI32(Bytes& out, std::size_t position, std::int32_t value) {
     }
 }
 
+void StoreI16(Bytes& out, std::size_t position, std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    out[position] = static_cast<std::uint8_t>(bits & 0xFF);
+    out[position + 1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
 void AppendI32(Bytes& out, std::int32_t value) {
     out.resize(out.size() + 4);
     StoreI32(out, out.size() - 4, value);
@@ -216,6 +222,146 @@ GamePair WritePair(const std::filesystem::path& dir, std::string_view exeName,
     return pair;
 }
 
+constexpr std::array<std::string_view, 80> kCityNames = {
+    "위례성", "개경",   "평양", "경주", "공주", "부여", "전주",   "광주",   "나주", "상주",
+    "충주",   "청주",   "원주", "강릉", "춘천", "철원", "해주",   "황주",   "안주", "의주",
+    "정주",   "영변",   "강계", "함흥", "경성", "길주", "회령",   "종성",   "경원", "온성",
+    "부령",   "북청",   "단천", "원산", "안변", "통천", "고성",   "양양",   "삼척", "울진",
+    "영해",   "안동",   "영주", "예천", "문경", "성주", "대구",   "밀양",   "김해", "진주",
+    "하동",   "남원",   "순천", "여수", "진도", "제주", "완산주", "사비성", "목포", "영광",
+    "고부",   "익산",   "논산", "홍주", "서산", "당진", "아산",   "천안",   "수원", "인천",
+    "강화",   "국내성", "파주", "양주", "포천", "가평", "여주",   "이천",   "용인", "안성"};
+
+struct PersonText {
+    std::string_view name;
+    std::string_view title;
+};
+constexpr std::array<PersonText, 72> kPersons = {{
+    {"광개토왕", "고구려 국왕"},
+    {"장수왕", "고구려 국왕"},
+    {"을지문덕", "대장군"},
+    {"연개소문", "대막리지"},
+    {"양만춘", "안시성주"},
+    {"온달", "장군"},
+    {"을파소", "국상"},
+    {"명림답부", "국상"},
+    {"고국천왕", "고구려 국왕"},
+    {"소수림왕", "고구려 국왕"},
+    {"근초고왕", "백제 국왕"},
+    {"무령왕", "백제 국왕"},
+    {"성왕", "백제 국왕"},
+    {"의자왕", "백제 국왕"},
+    {"계백", "달솔"},
+    {"흑치상지", "장군"},
+    {"도침", "승려"},
+    {"복신", "장군"},
+    {"왕인", "박사"},
+    {"아직기", "학자"},
+    {"진흥왕", "신라 국왕"},
+    {"김유신", "태대각간"},
+    {"김춘추", "신라 국왕"},
+    {"선덕여왕", "신라 여왕"},
+    {"이사부", "장군"},
+    {"거칠부", "재상"},
+    {"관창", "화랑"},
+    {"김인문", "장군"},
+    {"원효", "승려"},
+    {"설총", "학자"},
+    {"장보고", "청해진 대사"},
+    {"최치원", "문장가"},
+    {"견훤", "후백제 국왕"},
+    {"궁예", "후고구려 국왕"},
+    {"왕건", "고려 태조"},
+    {"신숭겸", "장군"},
+    {"유금필", "장군"},
+    {"복지겸", "장군"},
+    {"배현경", "장군"},
+    {"홍유", "장군"},
+    {"대조영", "발해 국왕"},
+    {"대무예", "발해 국왕"},
+    {"걸사비우", "말갈 추장"},
+    {"서희", "외교가"},
+    {"강감찬", "상원수"},
+    {"양규", "장군"},
+    {"하공진", "장군"},
+    {"윤관", "원수"},
+    {"척준경", "장군"},
+    {"김부식", "재상"},
+    {"정중부", "무신 집정"},
+    {"이의방", "무신 집정"},
+    {"경대승", "무신 집정"},
+    {"이의민", "무신 집정"},
+    {"최충헌", "무신 집정"},
+    {"최우", "무신 집정"},
+    {"김준", "무신 집정"},
+    {"배중손", "삼별초 장군"},
+    {"김통정", "삼별초 장군"},
+    {"이규보", "문장가"},
+    {"최영", "팔도도통사"},
+    {"이성계", "조선 태조"},
+    {"정몽주", "시중"},
+    {"정도전", "재상"},
+    {"이방원", "왕자"},
+    {"최무선", "화약 장인"},
+    {"박위", "장군"},
+    {"이색", "학자"},
+    {"길재", "학자"},
+    {"조준", "재상"},
+    {"권근", "학자"},
+    {"하륜", "재상"},
+}};
+
+// Packs the strings from the start of the area, one NUL after even-numbered strings and
+// two after odd ones, the way the game's own area mixes them; returns their addresses.
+std::vector<std::uint32_t> PutStrings(Bytes& image, std::size_t area, std::size_t areaLength,
+                                      std::uint32_t delta, const std::vector<Bytes>& strings) {
+    std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(area), areaLength, 0);
+    std::vector<std::uint32_t> addresses;
+    std::size_t pos = area;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        const std::size_t used = strings[i].size() + 1 + i % 2;
+        if (pos + used > area + areaLength) {
+            throw std::logic_error("sample strings do not fit their area");
+        }
+        addresses.push_back(static_cast<std::uint32_t>(pos + delta));
+        std::copy(strings[i].begin(), strings[i].end(),
+                  image.begin() + static_cast<std::ptrdiff_t>(pos));
+        pos += used;
+    }
+    return addresses;
+}
+
+void PutCityList(Bytes& image, const ExeListPositions& at) {
+    std::vector<Bytes> names;
+    for (const SampleCity& city : SampleCities()) {
+        names.push_back(Cp949(city.name));
+    }
+    const auto addresses =
+        PutStrings(image, at.cityArea, at.cityAreaLength, at.addressDelta, names);
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const SampleCity& city = SampleCities()[i];
+        StoreI32(image, at.cityPointers + 4 * i, static_cast<std::int32_t>(addresses[i]));
+        StoreI16(image, at.cityCoordinates + 4 * i, city.x);
+        StoreI16(image, at.cityCoordinates + 4 * i + 2, city.y);
+    }
+}
+
+void PutCharacterList(Bytes& image, const ExeListPositions& at) {
+    std::vector<Bytes> texts;
+    for (const SampleCharacter& person : SampleCharacters()) {
+        texts.push_back(Cp949(person.name));
+        texts.push_back(Cp949(person.title));
+    }
+    const auto addresses =
+        PutStrings(image, at.characterArea, at.characterAreaLength, at.addressDelta, texts);
+    for (std::size_t i = 0; i < SampleCharacters().size(); ++i) {
+        const std::size_t record = at.characterTable + 12 * i;
+        StoreI32(image, record, static_cast<std::int32_t>(addresses[2 * i]));
+        StoreI32(image, record + 4, static_cast<std::int32_t>(addresses[2 * i + 1]));
+        StoreI32(image, record + 8, SampleCharacters()[i].face);
+    }
+}
+
 }  // namespace
 
 Bytes Cp949(std::string_view utf8) {
@@ -319,8 +465,9 @@ GamePair WritePkPair(const std::filesystem::path& dir, const PkOptions& options,
     const MessageFileImage image = BuildMessageFile(PkBlocks(options), options.withTrailer);
     const std::size_t exeSize =
         std::max(kPkExecutableSize, static_cast<std::size_t>(options.startOffset) + kTableBytes);
-    return WritePair(dir, exeName, BuildExecutable(options.startOffset, image.blockStarts, exeSize),
-                     image.bytes, options.startOffset);
+    Bytes exe = BuildExecutable(options.startOffset, image.blockStarts, exeSize);
+    PutExecutableLists(exe, options.startOffset);
+    return WritePair(dir, exeName, exe, image.bytes, options.startOffset);
 }
 
 std::array<std::int32_t, 9> KoreanBlockStarts() {
@@ -357,9 +504,72 @@ GamePair WriteKoreanPair(const std::filesystem::path& dir) {
 
 GamePair WriteKoreanPair(const std::filesystem::path& dir, std::string_view exeName) {
     const MessageFileImage image = BuildMessageFile(KoreanBlocks(), false);
-    const Bytes exe =
-        BuildExecutable(kKoreanStartOffset, KoreanExecutableTable(), kKoreanExecutableSize);
+    Bytes exe = BuildExecutable(kKoreanStartOffset, KoreanExecutableTable(), kKoreanExecutableSize);
+    PutExecutableLists(exe, kKoreanStartOffset);
     return WritePair(dir, exeName, exe, image.bytes, kKoreanStartOffset);
+}
+
+std::optional<ExeListPositions> ExeListPositionsFor(std::int32_t startOffset) {
+    switch (startOffset) {
+        case kKoreanStartOffset:
+            return ExeListPositions{1676176, 1676496, 1676816, 750, 0, 0, 0, 0x402200};
+        case kPkStartOffsetA:
+            return ExeListPositions{1940488, 1940808, 1941128, 874,
+                                    1965264, 1966128, 2128,    0x401C00};
+        case kPkStartOffsetB:
+            return ExeListPositions{1950216, 1950536, 1950856, 874,
+                                    1975008, 1975872, 2128,    0x401600};
+        default:
+            return std::nullopt;
+    }
+}
+
+const std::vector<SampleCity>& SampleCities() {
+    static const std::vector<SampleCity> cities = [] {
+        std::vector<SampleCity> list;
+        for (std::size_t i = 0; i < kCityNames.size(); ++i) {
+            const auto step = static_cast<std::int16_t>(i);
+            auto x = static_cast<std::int16_t>(40 + (step * 37) % 560);
+            auto y = static_cast<std::int16_t>(30 + (step * 53) % 400);
+            // Every twentieth city lies off the map, as hidden cities do.
+            if (i % 20 == 19) {
+                x = static_cast<std::int16_t>(-x);
+                y = static_cast<std::int16_t>(-y);
+            }
+            list.push_back({std::string(kCityNames[i]), x, y});
+        }
+        return list;
+    }();
+    return cities;
+}
+
+const std::vector<SampleCharacter>& SampleCharacters() {
+    static const std::vector<SampleCharacter> characters = [] {
+        std::vector<SampleCharacter> list;
+        for (std::size_t i = 0; i < kPersons.size(); ++i) {
+            // A few persons have no face of their own.
+            const std::int32_t face = i % 17 == 16 ? -1 : static_cast<std::int32_t>(3 + 5 * i);
+            list.push_back({std::string(kPersons[i].name), std::string(kPersons[i].title), face});
+        }
+        return list;
+    }();
+    return characters;
+}
+
+void PutExecutableLists(Bytes& image, std::int32_t startOffset) {
+    const auto at = ExeListPositionsFor(startOffset);
+    if (!at) {
+        return;
+    }
+    const std::size_t end =
+        std::max(at->cityArea + at->cityAreaLength, at->characterArea + at->characterAreaLength);
+    if (image.size() < end) {
+        throw std::invalid_argument("executable image too short for its lists");
+    }
+    PutCityList(image, *at);
+    if (at->characterAreaLength > 0) {
+        PutCharacterList(image, *at);
+    }
 }
 
 Bytes ReadFile(const std::filesystem::path& path) {

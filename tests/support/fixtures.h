@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +92,45 @@ std::array<std::int32_t, 12> KoreanExecutableTable();
 // The blocks of the Korean message file (9 blocks) as messages, so tests can compare bytes.
 std::vector<BlockMessages> KoreanBlocks();
 std::vector<BlockMessages> PkBlocks(const PkOptions& options = {});
+
+// ---- the two string lists of the executable ----
+
+// Where an executable keeps its lists (0-based file offsets); addresses in the tables are
+// file offsets plus addressDelta. The Korean edition has no character list (length 0).
+struct ExeListPositions {
+    std::size_t cityPointers = 0;     // 80 addresses
+    std::size_t cityCoordinates = 0;  // 80 pairs of 16-bit X, Y
+    std::size_t cityArea = 0;
+    std::size_t cityAreaLength = 0;
+    std::size_t characterTable = 0;  // 72 records: name address, title address, face
+    std::size_t characterArea = 0;
+    std::size_t characterAreaLength = 0;
+    std::uint32_t addressDelta = 0;
+};
+// For the three start offsets the lists are known at; nullopt for any other.
+std::optional<ExeListPositions> ExeListPositionsFor(std::int32_t startOffset);
+
+// Texts in UTF-8; the executables hold them in CP949.
+struct SampleCity {
+    std::string name;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+struct SampleCharacter {
+    std::string name;
+    std::string title;
+    std::int32_t face = 0;
+};
+// 80 Korean cities (some with negative coordinates) and 72 historical persons (some with face
+// -1), the same for every executable.
+const std::vector<SampleCity>& SampleCities();
+const std::vector<SampleCharacter>& SampleCharacters();
+
+// Writes the sample lists at the positions that belong to startOffset: the strings one after
+// another from the start of each area, followed by one or two NULs in turn, NULs up to the
+// area's end. Any other start offset leaves the image as it is. WritePkPair and
+// WriteKoreanPair call this. Throws std::invalid_argument if the image is too short.
+void PutExecutableLists(Bytes& image, std::int32_t startOffset);
 
 // File helpers for tests; both throw std::runtime_error on I/O failure.
 Bytes ReadFile(const std::filesystem::path& path);

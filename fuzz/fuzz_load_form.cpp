@@ -1,0 +1,99 @@
+// The load fuzzer's inputs written as real game files and opened through the main window's
+// form model with the scripted platform: load, every block, the first and last messages of
+// each, a length-changing edit answered Yes, and a search. Every question is answered Yes.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/velmora.h"
+#include "game_input.h"
+#include "support/fixtures.h"
+#include "support/scripted_platform.h"
+
+namespace {
+
+using namespace velmora;
+namespace stdfs = std::filesystem;
+
+// Enough to reach both ends of every list without walking thousands of messages.
+constexpr int kMessagesAtEachEnd = 3;
+
+// One folder for the whole run; memory-backed when the machine has one, since every input
+// writes both files and an edit flushes them.
+const stdfs::path& WorkFolder() {
+    static const stdfs::path folder = [] {
+        const stdfs::path base = stdfs::is_directory("/dev/shm") ? stdfs::path("/dev/shm")
+                                                                  : stdfs::temp_directory_path();
+        std::string name = (base / "velmora-fuzz-XXXXXX").string();
+        fuzz::Require(::mkdtemp(name.data()) != nullptr);
+        return stdfs::path(name);
+    }();
+    return folder;
+}
+
+testing::GamePair WriteGameFiles(const fuzz::GameInput& input) {
+    const stdfs::path& folder = WorkFolder();
+    for (const auto& entry : stdfs::directory_iterator(folder)) {
+        stdfs::remove(entry.path());  // a journal or temporary file of the last input
+    }
+    testing::GamePair pair{folder / "game.exe", folder / "MESSAGE.DX", 0};
+    testing::WriteFile(pair.exe, testing::Bytes(input.tableBytes.begin(), input.tableBytes.end()));
+    testing::WriteFile(pair.msg, testing::Bytes(input.file.begin(), input.file.end()));
+    return pair;
+}
+
+void WalkBlocks(app::velmora& form) {
+    for (int b = 0; b < store::kBlockCount; ++b) {
+        form.lstBlock.SetListIndex(b);
+        auto& box = form.cmbItem[static_cast<std::size_t>(b)];
+        const int count = box.ListCount();
+        for (int m = 0; m < count; ++m) {
+            if (m < kMessagesAtEachEnd || m >= count - kMessagesAtEachEnd) {
+                box.SetListIndex(m);
+            }
+        }
+    }
+}
+
+// Opens the shown message for editing and applies it one character longer.
+void EditShownMessage(app::velmora& form) {
+    form.optEdit.Value = true;
+    form.optEdit_Click();
+    if (!form.Frame4.Visible) {
+        return;
+    }
+    form.txtEdit.Text.insert(0, u"A");
+    form.cmdEdit_Click(0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto input = fuzz::SplitGameInput({data, size});
+    if (!input) {
+        return 0;
+    }
+    const testing::GamePair pair = WriteGameFiles(*input);
+    testing::ScriptedPlatform platform;
+    platform.yesNoAnswers.assign(64, true);
+    platform.inputAnswers.assign(64, u"B01M");
+    app::velmora form(platform);
+    form.Form_Load();
+    form.txtSrc[0].Text = pair.exe.u16string();
+    form.txtSrc[1].Text = pair.msg.u16string();
+    form.cmbOfs.Text = u"0";
+    form.cmdLoad_Click();
+    if (form.lstBlock.ListCount() == 0) {
+        return 0;
+    }
+    EditShownMessage(form);
+    WalkBlocks(form);
+    EditShownMessage(form);
+    form.lstBlock.SetListIndex(0);
+    form.cmdFind_Click();
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSize>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+#include "controls/controls.h"
+
+class QWidget;
+
+namespace velmora::qt {
+
+// A small modal window of one read-only text and one button, built from its
+// form model (the usage notes, the About window). The dialog carries the
+// form's name, so the platform's Unload finds and closes it.
+struct FormDialogParts {
+    std::string name;
+    std::u16string caption;
+    const controls::TextBox* text = nullptr;
+    const controls::CommandButton* button = nullptr;
+    std::function<void()> buttonClick;
+    QStringList fontFamilies;  // first installed one wins; empty for the application font
+    QSize size;
+};
+
+void ShowFormDialog(QWidget* parent, const FormDialogParts& parts);
+
+}  // namespace velmora::qt

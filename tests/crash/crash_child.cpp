@@ -1,0 +1,110 @@
+// The process the crash test kills: one length-changing apply on the game files in a folder,
+// either through the main window's form model or through the commit of a copied run.
+//
+//   velmora_crash_child edit <folder> [kill-after]
+//   velmora_crash_child copy <folder> <korean message file> [kill-after]
+//
+// With kill-after n the process kills itself right after the n-th file operation of the
+// commit. Exit code 0: the apply finished; 3: it did not.
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/velmora.h"
+#include "core/edit/commit.h"
+#include "core/edit/rewrite.h"
+#include "crash_scene.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/fixtures.h"
+#include "support/scripted_platform.h"
+
+namespace {
+
+using namespace velmora;
+namespace stdfs = std::filesystem;
+
+constexpr int kApplied = 0;
+constexpr int kNotApplied = 3;
+constexpr int kUsage = 2;
+
+// The real file system, or one that dies after a given operation.
+class FileOperations {
+  public:
+    explicit FileOperations(std::optional<int> killAfter) : faulty_(real_) {
+        if (killAfter) {
+            faulty_.SetAfterOperation([n = *killAfter](int done) {
+                if (done == n) {
+                    std::raise(SIGKILL);
+                }
+            });
+        }
+    }
+    edit::FileSystem& get() { return faulty_; }
+
+  private:
+    edit::RealFileSystem real_;
+    edit::FaultInjectingFileSystem faulty_;
+};
+
+int EditThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
+    testing::ScriptedPlatform platform;
+    platform.yesNoAnswers = {true};  // "the length changed: go on?"
+    app::velmora form(platform);
+    form.Form_Load();
+    form.UseFileSystem(files);
+    form.txtSrc[0].Text = (folder / testing::kDefaultExeName).u16string();
+    form.txtSrc[1].Text = (folder / testing::kMessageFileName).u16string();
+    form.cmbOfs.Text = std::u16string(crash::kStartOffsetText);
+    form.cmdLoad_Click();
+    form.lstBlock.SetListIndex(crash::kEditedBlock - 1);
+    form.cmbItem[crash::kEditedBlock - 1].SetListIndex(crash::kEditedMessage - 1);
+    form.optEdit.Value = true;
+    form.optEdit_Click();
+    form.txtEdit.Text.insert(0, crash::kInsertedText);
+    form.cmdEdit_Click(0);
+    const auto boxes = platform.BoxTexts();
+    const bool done = !boxes.empty() && boxes.back() == u"작업이 완료되었습니다.";
+    return done ? kApplied : kNotApplied;
+}
+
+int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, edit::FileSystem& files) {
+    const crash::Pair old = crash::ReadPair(folder);
+    const store::BlockTable table = crash::TableOf(old.exe);
+    const store::Bytes source = testing::ReadFile(korean);
+    const edit::Rewrite rewrite = crash::CopyRun(old.msg, table, source);
+    if (!rewrite.ok()) {
+        return kNotApplied;
+    }
+    const edit::CommitTarget target{folder / testing::kDefaultExeName,
+                                    folder / testing::kMessageFileName, crash::kStartOffset};
+    const edit::CommitResult result =
+        edit::CommitRewrite(target, table, rewrite.table, old.msg, rewrite.image, files);
+    return result.ok() ? kApplied : kNotApplied;
+}
+
+std::optional<int> KillAfter(int argc, char** argv, int at) {
+    if (argc <= at) {
+        return std::nullopt;
+    }
+    return std::stoi(argv[at]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 2 ? argv[1] : "";
+    if (mode == "edit") {
+        FileOperations files(KillAfter(argc, argv, 3));
+        return EditThroughForm(argv[2], files.get());
+    }
+    if (mode == "copy" && argc > 3) {
+        FileOperations files(KillAfter(argc, argv, 4));
+        return CopyAndCommit(argv[2], argv[3], files.get());
+    }
+    std::cerr << "usage: velmora_crash_child edit <folder> [kill-after]\n"
+                 "       velmora_crash_child copy <folder> <korean message file> [kill-after]\n";
+    return kUsage;
+}
