@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -439,6 +441,42 @@ TEST_F(QtWindowTest, SentKeysAreTypedIntoTheFocusedBoxAndReachTheModel) {
 
     EXPECT_EQ(Find<QLineEdit>("txtSrc(1)").text(), QStringLiteral("가나b"));
     EXPECT_EQ(form.txtSrc[1].Text, u"가나b");
+}
+
+// The road of one edit: tick 편집, type in the edit box, apply, confirm the
+// length change, and the message file on disk holds the new text.
+TEST_F(QtWindowTest, OneEditWalksFromTheEditBoxIntoTheMessageFile) {
+    const GamePair pair = velmora::testing::WritePkPair(dir.path());
+    const auto oldSize = std::filesystem::file_size(pair.msg);
+    LoadThroughWidgets(pair);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(&Find<QRadioButton>("optEdit"), Qt::LeftButton);
+    auto& box = Find<QPlainTextEdit>("txtEdit");
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(&box, QStringLiteral("A"));
+    QInputMethodEvent hangul;
+    hangul.setCommitString(QStringLiteral("한"));
+    QCoreApplication::sendEvent(&box, &hangul);
+    ASSERT_EQ(form.txtEdit.Text.substr(0, 2), u"A한");
+
+    dialogs.ExpectOnce<QMessageBox>([](QMessageBox& question) {
+        EXPECT_TRUE(question.text().startsWith(QStringLiteral("메세지 길이가 변경되었습니다.(")));
+        question.button(QMessageBox::Yes)->click();
+    });
+    ExpectMessageBoxStartingWith(dialogs, QStringLiteral("작업이 완료되었습니다."));
+    QTest::mouseClick(&Find<QPushButton>("cmdEdit(0)"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.AllAnswered());
+
+    EXPECT_EQ(std::filesystem::file_size(pair.msg), oldSize + 3);
+    const velmora::testing::Bytes bytes = velmora::testing::ReadFile(pair.msg);
+    const velmora::testing::Bytes expected = {'A', 0xC7, 0xD1, 0x01, 0x43};
+    const std::size_t first = 2 + 2 * 20;  // block 1 holds 20 messages
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + first));
+    EXPECT_FALSE(Find<QGroupBox>("Frame4").isVisible());
+    EXPECT_EQ(window->height(), app::kViewHeight / 15);
+    EXPECT_TRUE(ShownMessage().startsWith(QStringLiteral("A한")));
 }
 
 }  // namespace
