@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,26 +29,6 @@ inline std::u16string_view Trim(std::u16string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-// A whole decimal number with an optional sign; nothing else.
-inline std::optional<std::int64_t> ParseInteger(std::u16string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
-        negative = text.front() == u'-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.size() > 18) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - u'0');
-    }
-    return negative ? -value : value;
 }
 
 }  // namespace velmora::app

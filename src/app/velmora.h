@@ -245,8 +245,8 @@ class velmora {
     std::optional<std::vector<std::u16string>> BiographyExport();
     void AppendToListFile(std::vector<std::u16string> lines);
     bool DirectCopyItem(int index);
-    std::optional<int> AskDirectCopyNumber(const std::u16string& title, const std::u16string& prompt,
-                                           int max);
+    std::optional<int> AskDirectCopyNumber(const std::u16string& title,
+                                           const std::u16string& prompt, int max);
     void AskDirectCopyPosition(int index);
     void AskDirectCopyCount();
     bool StartDirectCopy();

@@ -8,6 +8,7 @@
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
 #include "core/edit/token_rules.h"
+#include "core/store/decimal.h"
 #include "core/store/words.h"
 
 namespace velmora::app {
@@ -279,7 +280,7 @@ void velmora::cmdOfs_Click() {
     if (trimmed.empty()) {
         return;
     }
-    const auto value = ParseInteger(trimmed);
+    const auto value = store::ParseDecimal(trimmed);
     if (!value || *value < 0 || *value > kMaxOffset) {
         Tell(u"값이 허용 범위를 초과하였습니다.");
         return;

@@ -6,6 +6,7 @@
 #include "app/form_text.h"
 #include "app/velmora.h"
 #include "core/edit/rewrite.h"
+#include "core/store/decimal.h"
 #include "core/transfer/transfer.h"
 
 namespace velmora::app {
@@ -64,7 +65,7 @@ std::optional<std::u16string_view> CaptionValue(std::u16string_view caption) {
 }
 
 std::optional<int> WholeNumber(std::u16string_view text, int min, int max) {
-    const auto value = ParseInteger(Trim(text));
+    const auto value = store::ParseDecimal(Trim(text));
     if (!value || *value < min || *value > max) {
         return std::nullopt;
     }

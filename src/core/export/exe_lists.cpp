@@ -1,5 +1,7 @@
 #include "core/export/exe_lists.h"
 
+#include "core/store/decimal.h"
+
 #include <algorithm>
 #include <limits>
 #include <string_view>
@@ -175,25 +177,8 @@ std::optional<std::vector<std::u16string>> SplitFields(std::u16string_view line)
 
 std::optional<std::int64_t> ParseNumber(std::u16string_view text, std::int64_t min,
                                         std::int64_t max) {
-    text = TrimBlanks(text);
-    const bool negative = !text.empty() && text.front() == u'-';
-    if (!text.empty() && (text.front() == u'-' || text.front() == u'+')) {
-        text.remove_prefix(1);
-    }
-    // More digits than this cannot be in range anyway, and cannot overflow.
-    constexpr std::size_t kMaxDigits = 12;
-    if (text.empty() || text.size() > kMaxDigits) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    for (const char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - u'0');
-    }
-    value = negative ? -value : value;
-    if (value < min || value > max) {
+    const auto value = store::ParseDecimal(TrimBlanks(text));
+    if (!value || *value < min || *value > max) {
         return std::nullopt;
     }
     return value;

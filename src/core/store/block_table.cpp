@@ -2,12 +2,15 @@
 
 #include <limits>
 
+#include "core/store/decimal.h"
 #include "core/store/file_io.h"
 
 namespace velmora::store {
 
 namespace {
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 }  // namespace
 
 std::optional<std::int32_t> ParseStartOffset(std::u16string_view text) {
@@ -17,20 +20,15 @@ std::optional<std::int32_t> ParseStartOffset(std::u16string_view text) {
     while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
-    if (text.empty()) {
+    // A sign is not part of a start offset.
+    if (text.empty() || text.front() == u'-' || text.front() == u'+') {
         return std::nullopt;
     }
-    std::int64_t value = 0;
-    for (const char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - u'0');
-        if (value > std::numeric_limits<std::int32_t>::max()) {
-            return std::nullopt;
-        }
+    const auto value = ParseDecimal(text);
+    if (!value || *value > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
     }
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(*value);
 }
 
 BlockTable ParseBlockTable(ByteSpan bytes) {

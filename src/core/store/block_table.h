@@ -31,9 +31,9 @@ std::optional<BlockTable> ReadBlockTableAt(const std::filesystem::path& exe,
 
 enum class TableVerdict {
     PkEdition,
-    KoreanEdition,     // the table falls between its ninth and tenth entry
-    BadStartOffset,    // entry 0 is not 0 or entry 1 is above 65535
-    BadBlockOffsets,   // a fall anywhere else
+    KoreanEdition,    // the table falls between its ninth and tenth entry
+    BadStartOffset,   // entry 0 is not 0 or entry 1 is above 65535
+    BadBlockOffsets,  // a fall anywhere else
 };
 
 struct TableCheck {

@@ -6,7 +6,9 @@ namespace velmora::store {
 
 namespace {
 
-std::int64_t FileSize(ByteSpan file) { return static_cast<std::int64_t>(file.size()); }
+std::int64_t FileSize(ByteSpan file) {
+    return static_cast<std::int64_t>(file.size());
+}
 
 std::int64_t EntryPos(std::int64_t blockStart, int entryNumber) {
     return blockStart + 2 * static_cast<std::int64_t>(entryNumber);

@@ -54,16 +54,16 @@ std::int32_t LastBlockSize(ByteSpan file, const BlockTable& table, bool korean);
 
 // Where a run of messages lies in the message file.
 struct MessageSpan {
-    std::int64_t start = 0;        // 0-based, first byte of the first message
-    std::int64_t end = 0;          // 0-based, one past the last byte
-    std::uint16_t entryWord = 0;   // the first message's offset entry
-    std::int64_t entryPos = 0;     // 1-based file position of that entry
+    std::int64_t start = 0;       // 0-based, first byte of the first message
+    std::int64_t end = 0;         // 0-based, one past the last byte
+    std::uint16_t entryWord = 0;  // the first message's offset entry
+    std::int64_t entryPos = 0;    // 1-based file position of that entry
     bool editable = true;
 };
 
 struct MessageRun {
-    int block = 0;      // 0-based
-    int first = 0;      // 0-based message indices, first <= last
+    int block = 0;  // 0-based
+    int first = 0;  // 0-based message indices, first <= last
     int last = 0;
     int listCount = 0;  // messages in the block's list, trusted over the header
 };
