@@ -34,15 +34,16 @@ constexpr Target kTargets[] = {
     {"load to first message in the window", "BM_WindowLoadToFirstMessage", nullptr, 150.0},
 };
 
-// The console table, plus the time of each benchmark in milliseconds for the summary.
+// The console table, plus the time of each benchmark in milliseconds for the summary: the
+// median when the benchmarks are repeated.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                const std::string name = run.benchmark_name();
-                milliseconds_[name.substr(0, name.find('/'))] =
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
+                milliseconds_[run.run_name.function_name] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) *
                     1e3;
             }

@@ -38,8 +38,7 @@ struct ConverterCloser {
 void BM_IcuAllMessages(benchmark::State& state) {
     const auto& messages = Largest().messages;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(
-        ucnv_open("windows-949-2000", &status));
+    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open("windows-949-2000", &status));
     if (U_FAILURE(status)) {
         state.SkipWithError("ICU has no windows-949-2000");
         return;
@@ -48,10 +47,10 @@ void BM_IcuAllMessages(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& message : messages) {
             status = U_ZERO_ERROR;
-            benchmark::DoNotOptimize(ucnv_toUChars(
-                converter.get(), out.data(), static_cast<std::int32_t>(out.size()),
-                reinterpret_cast<const char*>(message.data()),
-                static_cast<std::int32_t>(message.size()), &status));
+            benchmark::DoNotOptimize(
+                ucnv_toUChars(converter.get(), out.data(), static_cast<std::int32_t>(out.size()),
+                              reinterpret_cast<const char*>(message.data()),
+                              static_cast<std::int32_t>(message.size()), &status));
         }
     }
     state.SetBytesProcessed(state.iterations() * TotalBytes(messages));

@@ -75,7 +75,8 @@ void BM_WindowLoadToFirstMessage(benchmark::State& state) {
     window.show();
     auto* load = window.findChild<QPushButton*>("cmdLoad");
     auto* view = window.findChild<QPlainTextEdit*>("txtView");
-    if (load == nullptr || view == nullptr || !ProcessEventsUntil([&] { return Exposed(window); })) {
+    if (load == nullptr || view == nullptr ||
+        !ProcessEventsUntil([&] { return Exposed(window); })) {
         state.SkipWithError("the window has no load button or message view");
         return;
     }

@@ -20,8 +20,8 @@ void ShowRun(const fuzz::GameInput& input, bool korean, const store::MessageInde
         store::LocateMessages(input.file, input.table, korean, index.anomalies, run);
     const auto size = static_cast<std::int64_t>(input.file.size());
     fuzz::Require(0 <= span.start && span.start <= span.end && span.end <= size);
-    const store::ByteSpan bytes = input.file.subspan(static_cast<std::size_t>(span.start),
-                                                     static_cast<std::size_t>(span.end - span.start));
+    const store::ByteSpan bytes = input.file.subspan(
+        static_cast<std::size_t>(span.start), static_cast<std::size_t>(span.end - span.start));
     codec::ViewText(bytes);
     // The edit box and the search read the display text.
     codec::DecodeMsg(bytes);
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::LastBlockSize(input->file, input->table, korean);
     const int blocks = korean ? store::kKoreanBlockCount : store::kBlockCount;
     for (int b = 0; b < blocks; ++b) {
-        const int count = static_cast<int>(index.blocks[static_cast<std::size_t>(b)].entries.size());
+        const int count =
+            static_cast<int>(index.blocks[static_cast<std::size_t>(b)].entries.size());
         for (int m = 0; m < count; ++m) {
             ShowRun(*input, korean, index, {b, m, m, count});
         }

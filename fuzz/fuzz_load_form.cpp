@@ -22,21 +22,32 @@ namespace stdfs = std::filesystem;
 // Enough to reach both ends of every list without walking thousands of messages.
 constexpr int kMessagesAtEachEnd = 3;
 
-// One folder for the whole run; memory-backed when the machine has one, since every input
-// writes both files and an edit flushes them.
-const stdfs::path& WorkFolder() {
-    static const stdfs::path folder = [] {
+// One folder for the whole run, removed at its end; memory-backed when the machine has one,
+// since every input writes both files and an edit flushes them.
+class WorkFolder {
+  public:
+    WorkFolder() {
         const stdfs::path base = stdfs::is_directory("/dev/shm") ? stdfs::path("/dev/shm")
-                                                                  : stdfs::temp_directory_path();
+                                                                 : stdfs::temp_directory_path();
         std::string name = (base / "velmora-fuzz-XXXXXX").string();
         fuzz::Require(::mkdtemp(name.data()) != nullptr);
-        return stdfs::path(name);
-    }();
-    return folder;
-}
+        path_ = name;
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        stdfs::remove_all(path_, ignored);
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const stdfs::path& path() const { return path_; }
+
+  private:
+    stdfs::path path_;
+};
 
 testing::GamePair WriteGameFiles(const fuzz::GameInput& input) {
-    const stdfs::path& folder = WorkFolder();
+    static const WorkFolder work;
+    const stdfs::path& folder = work.path();
     for (const auto& entry : stdfs::directory_iterator(folder)) {
         stdfs::remove(entry.path());  // a journal or temporary file of the last input
     }

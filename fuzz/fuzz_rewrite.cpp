@@ -85,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 edit::RewriteBlock(input->file, input->table, korean, request.block,
                                    request.message, request.newMessage));
     if (!korean) {
-        CheckResult(*input, false,
-                    edit::CopyMsgRange(input->file, input->table, KoreanSource(),
-                                       request.srcBlock, request.srcFirst, request.count,
-                                       request.block, request.message));
+        CheckResult(
+            *input, false,
+            edit::CopyMsgRange(input->file, input->table, KoreanSource(), request.srcBlock,
+                               request.srcFirst, request.count, request.block, request.message));
     }
     return 0;
 }

@@ -20,14 +20,13 @@ void WritePair(const std::filesystem::path& folder, const Pair& pair) {
 }
 
 store::BlockTable TableOf(store::ByteSpan exe) {
-    return store::ParseBlockTable(exe.subspan(static_cast<std::size_t>(kStartOffset),
-                                              store::kTableBytes));
+    return store::ParseBlockTable(
+        exe.subspan(static_cast<std::size_t>(kStartOffset), store::kTableBytes));
 }
 
 edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
                       store::ByteSpan koreanSource) {
-    return edit::CopyMsgRange(target, table, koreanSource, 2, 1, 3, kEditedBlock,
-                              kEditedMessage);
+    return edit::CopyMsgRange(target, table, koreanSource, 2, 1, 3, kEditedBlock, kEditedMessage);
 }
 
 }  // namespace velmora::crash

@@ -32,13 +32,22 @@ using Args = std::vector<std::string>;
 // Every call that can change a file or a folder; a kill before each of them is a kill right
 // after the one before.
 const std::vector<std::string> kChangingCalls = {
-    "openat", "write", "pwrite64", "fsync", "fdatasync", "close",
-    "rename", "renameat", "renameat2", "unlink", "unlinkat", "ftruncate",
+    "openat", "write",    "pwrite64",  "fsync",  "fdatasync", "close",
+    "rename", "renameat", "renameat2", "unlink", "unlinkat",  "ftruncate",
 };
 // Far more calls of one kind than an apply makes: a loop that reaches it never ends otherwise.
 constexpr int kMaxKillPoints = 2000;
 
 enum class Ending { Finished, Killed, Failed };
+
+// The child under strace, killed as it enters its n-th call of one kind.
+Args UnderStrace(const std::string& call, int n, const Args& child) {
+    Args args = {"strace", "-f", "-qq", "-o/dev/null", "-etrace=" + call};
+    args.push_back("-einject=" + call + ":signal=SIGKILL:when=" + std::to_string(n));
+    args.push_back("--");
+    args.insert(args.end(), child.begin(), child.end());
+    return args;
+}
 
 // LeakSanitizer cannot run under a tracer; the tracer's runs skip it.
 std::vector<std::string> ChildEnvironment(bool traced) {
@@ -166,7 +175,7 @@ class CrashTest : public ::testing::TestWithParam<Case> {
         tally_.endedNew += found == newPair_ ? 1 : 0;
         EXPECT_TRUE(found == oldPair_ || found == newPair_) << "a mixed pair " << where;
         EXPECT_FALSE(stdfs::exists(edit::JournalPath(msg))) << "journal kept " << where;
-        return ending == Ending::Killed && !HasFailure();
+        return !HasFailure();
     }
 
     void KillAfterEveryFileOperation() {
@@ -183,11 +192,7 @@ class CrashTest : public ::testing::TestWithParam<Case> {
     void KillBeforeEverySystemCall() {
         for (const std::string& call : kChangingCalls) {
             for (int n = 1; n <= kMaxKillPoints; ++n) {
-                Args args = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
-                             "-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n),
-                             "--"};
-                const Args child = ChildArgs(work_);
-                args.insert(args.end(), child.begin(), child.end());
+                const Args args = UnderStrace(call, n, ChildArgs(work_));
                 if (!KillOnce(args, true, "before " + call + " #" + std::to_string(n))) {
                     break;
                 }
@@ -205,7 +210,7 @@ class CrashTest : public ::testing::TestWithParam<Case> {
 };
 
 bool TracerWorks() {
-    return RunProcess({"strace", "-f", "-qq", "-o", "/dev/null", "--", "true"}, true) ==
+    return RunProcess({"strace", "-f", "-qq", "-o/dev/null", "--", "true"}, true) ==
            Ending::Finished;
 }
 
@@ -230,13 +235,11 @@ TEST_P(CrashTest, KilledApplyLeavesTheOldOrTheNewPair) {
 
 INSTANTIATE_TEST_SUITE_P(
     Applies, CrashTest,
-    ::testing::Values(Case{"FormEditAfterFileOperation", Apply::FormEdit,
-                           Killer::AfterFileOperation},
-                      Case{"FormEditBeforeSystemCall", Apply::FormEdit, Killer::BeforeSystemCall},
-                      Case{"CopiedRunAfterFileOperation", Apply::CopiedRun,
-                           Killer::AfterFileOperation},
-                      Case{"CopiedRunBeforeSystemCall", Apply::CopiedRun,
-                           Killer::BeforeSystemCall}),
+    ::testing::Values(
+        Case{"FormEditAfterFileOperation", Apply::FormEdit, Killer::AfterFileOperation},
+        Case{"FormEditBeforeSystemCall", Apply::FormEdit, Killer::BeforeSystemCall},
+        Case{"CopiedRunAfterFileOperation", Apply::CopiedRun, Killer::AfterFileOperation},
+        Case{"CopiedRunBeforeSystemCall", Apply::CopiedRun, Killer::BeforeSystemCall}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 }  // namespace
