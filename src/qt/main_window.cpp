@@ -307,7 +307,9 @@ void MainWindow::ConnectPersonActions() {
         {cmdEdit_[1], [this] { form_.cmdEdit_Click(1); }},
     };
     for (const auto& [button, handler] : clicks) {
-        connect(button, &QAbstractButton::clicked, this, [this, handler] { RunHandler(handler); });
+        // Captured by copy: clang 14 cannot capture a structured binding.
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler = handler] { RunHandler(handler); });
     }
     ConnectListChoices();
 }
