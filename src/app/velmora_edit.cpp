@@ -144,9 +144,11 @@ void velmora::cmdEdit_Click(int index) {
         return;
     }
 
-    // Only the first anomaly of the list is compared, as the window always did.
+    // Any offset fall in the block refuses a length change: the rewrite would
+    // move offsets that do not describe the messages.
     const bool headerProblem =
-        !strBadOfs.empty() && strBadOfs.substr(0, strBadOfs.find(':')) == std::to_string(block + 1);
+        std::any_of(index_.anomalies.begin(), index_.anomalies.end(),
+                    [block](const store::OffsetAnomaly& a) { return a.block == block + 1; });
     const bool yes = platform_.AskYesNo(u"메세지 길이가 변경되었습니다.(" + Num(oldLength) +
                                             u"-->" + Num(newLength) + u")\r\n계속 진행하겠습니까?",
                                         Caption);
@@ -209,10 +211,16 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
         return true;
     }
     if (result.newPairInPlace) {
-        // Both files hold the change; only the clean-up after it failed.
-        Tell(
-            u"변경은 저장되었으나 마무리 중에 문제가 생겼습니다. 다음에 불러올 때 확인합니다.\r\n" +
-            result.file.u16string());
+        // Both files hold the change; only the clean-up after it failed. Finish
+        // it from the journal now, or else at the next load.
+        const edit::RecoveryOutcome outcome = edit::RecoverFromJournal(MessagePath(), *files_);
+        if (outcome != edit::RecoveryOutcome::CompletedNew &&
+            outcome != edit::RecoveryOutcome::NothingToDo) {
+            Tell(
+                u"변경은 저장되었으나 마무리 중에 문제가 생겼습니다. 다음에 불러올 때 "
+                u"확인합니다.\r\n" +
+                result.file.u16string());
+        }
         return true;
     }
     Tell(u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.\r\n" +

@@ -1,6 +1,8 @@
+#include "core/edit/file_system.h"
 #include "core/store/block_table.h"
 #include "core/store/words.h"
 #include "form_test_support.h"
+#include "support/fault_injecting_file_system.h"
 
 namespace velmora::testing {
 namespace {
@@ -129,16 +131,18 @@ TEST_F(EditTest, AnsweringNoOrRefusalsLeaveTheFilesAndThePanel) {
     EXPECT_EQ(form.Height, 8850);
 }
 
-TEST_F(EditTest, BlockWhoseFirstAnomalyIsItsOwnRefusesLengthChanges) {
+TEST_F(EditTest, BlockWithAnyOffsetFallRefusesLengthChanges) {
     const GamePair pair = WritePk();
-    // A fall in block 3 puts "3:" first in the anomaly list.
+    // Falls in blocks 2 and 3: block 3's is not the first of the list.
     Bytes msg = ReadFile(pair.msg);
     const store::BlockTable table = TableOnDisk(pair);
-    const std::size_t entry9 = static_cast<std::size_t>(table[2]) + 2 * 9;
-    store::PutWord(msg, entry9, static_cast<std::uint16_t>(store::WordAt(msg, entry9 - 2) - 1));
+    for (const std::size_t block : {1u, 2u}) {
+        const std::size_t entry9 = static_cast<std::size_t>(table[block]) + 2 * 9;
+        store::PutWord(msg, entry9, static_cast<std::uint16_t>(store::WordAt(msg, entry9 - 2) - 1));
+    }
     WriteFile(pair.msg, msg);
     form.cmdLoad_Click();
-    ASSERT_EQ(form.strBadOfs.substr(0, 2), "3:");
+    ASSERT_EQ(form.strBadOfs.substr(0, 2), "2:");
 
     Edit(3, 2);
     ReplaceInEditText(u"B03M002", u"B03M002A");
@@ -147,7 +151,7 @@ TEST_F(EditTest, BlockWhoseFirstAnomalyIsItsOwnRefusesLengthChanges) {
     EXPECT_EQ(Boxes().back(), u"BLOCK03의 헤더에 문제가 있어 메세지 길이 변경을 할 수가 없습니다.");
     EXPECT_EQ(ReadFile(pair.msg), msg);
 
-    // Block 4 is not the first entry of the list: the change goes through.
+    // Block 4 has no fall: the change goes through.
     form.cmdEdit_Click(1);
     Edit(4, 2);
     ReplaceInEditText(u"B04M002", u"B04M002A");
@@ -155,6 +159,37 @@ TEST_F(EditTest, BlockWhoseFirstAnomalyIsItsOwnRefusesLengthChanges) {
     form.cmdEdit_Click(0);
     EXPECT_EQ(Boxes().back(), kDone);
     EXPECT_EQ(TableOnDisk(pair)[4], table[4] + 1);
+}
+
+TEST_F(EditTest, FailureAtAnyFileOperationLeavesBothFilesAsTheyWere) {
+    const GamePair pair = LoadPk();
+    const Bytes msgBefore = ReadFile(pair.msg);
+    const Bytes exeBefore = ReadFile(pair.exe);
+    edit::RealFileSystem real;
+    bool succeeded = false;
+    for (int failAt = 1; !succeeded && failAt < 60; ++failAt) {
+        SCOPED_TRACE(failAt);
+        Edit(3, 4);
+        ReplaceInEditText(u"B03M004", u"B03M004XY");
+        platform.yesNoAnswers = {true};
+        edit::FaultInjectingFileSystem files(real, failAt);
+        form.UseFileSystem(files);
+        form.cmdEdit_Click(0);
+        succeeded = Boxes().back() == kDone;
+        if (!succeeded) {
+            // At most the question, then one box naming the file that failed.
+            EXPECT_LE(platform.boxes.size(), 2u);
+            EXPECT_NE(Boxes().back().find(u"\r\n/"), std::u16string::npos);
+            EXPECT_EQ(ReadFile(pair.msg), msgBefore);
+            EXPECT_EQ(ReadFile(pair.exe), exeBefore);
+            EXPECT_FALSE(std::filesystem::exists(pair.msg.string() + ".tmp"));
+            EXPECT_FALSE(std::filesystem::exists(pair.msg.string() + ".journal"));
+            form.cmdEdit_Click(1);
+        }
+        form.UseFileSystem(real);
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(ReadFile(pair.msg).size(), msgBefore.size() + 2);
 }
 
 TEST_F(EditTest, KoreanEditionChangesLengthsOnlyOnceUnlocked) {
