@@ -443,23 +443,43 @@ TEST_F(QtWindowTest, SentKeysAreTypedIntoTheFocusedBoxAndReachTheModel) {
     EXPECT_EQ(form.txtSrc[1].Text, u"가나b");
 }
 
-// The road of one edit: tick 편집, type in the edit box, apply, confirm the
-// length change, and the message file on disk holds the new text.
+// The road of one edit: tick 편집, type in the edit box, apply a same-length
+// edit, then a longer one with the length question answered Yes; the message
+// file on disk holds the new text and the window shows it again.
 TEST_F(QtWindowTest, OneEditWalksFromTheEditBoxIntoTheMessageFile) {
     const GamePair pair = velmora::testing::WritePkPair(dir.path());
     const auto oldSize = std::filesystem::file_size(pair.msg);
+    const std::size_t first = 2 + 2 * 20;  // block 1 holds 20 messages
     LoadThroughWidgets(pair);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::mouseClick(&Find<QRadioButton>("optEdit"), Qt::LeftButton);
     auto& box = Find<QPlainTextEdit>("txtEdit");
+
+    // "{01}{43}{31}{31}B01M001...": the B becomes an X, one byte for one.
+    QTest::mouseClick(&Find<QRadioButton>("optEdit"), Qt::LeftButton);
+    QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(&box, Qt::Key_Right);
+    }
+    QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClicks(&box, QStringLiteral("X"));
+    ASSERT_EQ(form.txtEdit.Text.substr(16, 7), u"X01M001");
+    ExpectMessageBoxStartingWith(dialogs, QStringLiteral("작업이 완료되었습니다."));
+    QTest::mouseClick(&Find<QPushButton>("cmdEdit(0)"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(std::filesystem::file_size(pair.msg), oldSize);
+    EXPECT_EQ(velmora::testing::ReadFile(pair.msg)[first + 4], 'X');
+    EXPECT_TRUE(ShownMessage().contains(QStringLiteral("X01M001")));
+
+    // Two characters more at the start: the length question, then the rewrite.
+    QTest::mouseClick(&Find<QRadioButton>("optEdit"), Qt::LeftButton);
     QTest::keyClick(&box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(&box, QStringLiteral("A"));
     QInputMethodEvent hangul;
     hangul.setCommitString(QStringLiteral("한"));
     QCoreApplication::sendEvent(&box, &hangul);
     ASSERT_EQ(form.txtEdit.Text.substr(0, 2), u"A한");
-
     dialogs.ExpectOnce<QMessageBox>([](QMessageBox& question) {
         EXPECT_TRUE(question.text().startsWith(QStringLiteral("메세지 길이가 변경되었습니다.(")));
         question.button(QMessageBox::Yes)->click();
@@ -472,7 +492,6 @@ TEST_F(QtWindowTest, OneEditWalksFromTheEditBoxIntoTheMessageFile) {
     EXPECT_EQ(std::filesystem::file_size(pair.msg), oldSize + 3);
     const velmora::testing::Bytes bytes = velmora::testing::ReadFile(pair.msg);
     const velmora::testing::Bytes expected = {'A', 0xC7, 0xD1, 0x01, 0x43};
-    const std::size_t first = 2 + 2 * 20;  // block 1 holds 20 messages
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + first));
     EXPECT_FALSE(Find<QGroupBox>("Frame4").isVisible());
     EXPECT_EQ(window->height(), app::kViewHeight / 15);
