@@ -33,16 +33,9 @@ std::int64_t TableEntry(const BlockTable& table, int block) {
     return table[static_cast<std::size_t>(block - 1)];
 }
 
-// Where block `block` (1-based) ends: the next block's start; the last block runs to the
-// end of the file, in the PK edition without the trailer.
+// Where block `block` (1-based) ends.
 std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, bool korean, int block) {
-    if (block < LastBlock(korean)) {
-        return TableEntry(table, block + 1);
-    }
-    if (korean) {
-        return Size(file);
-    }
-    return Size(file) - (store::HasTrailer(file) ? store::kTrailerSize : 0);
+    return store::BlockEnd(file, table, korean, block - 1);
 }
 
 void Append(Bytes& out, ByteSpan file, std::int64_t from, std::int64_t to) {

@@ -20,17 +20,6 @@ bool HasAnomaly(const std::vector<OffsetAnomaly>& anomalies, int block, int entr
     });
 }
 
-// Where the last message of block b (0-based) ends.
-std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, bool korean, int b) {
-    if (b == kBlockCount - 1) {
-        return FileSize(file) - (HasTrailer(file) ? kTrailerSize : 0);
-    }
-    if (b == kKoreanBlockCount - 1 && korean) {
-        return FileSize(file);
-    }
-    return table[static_cast<std::size_t>(b + 1)];
-}
-
 // One past the third separator from `from`, or the end of the file.
 std::int64_t EndAfterThirdSeparator(ByteSpan file, std::int64_t from) {
     int seen = 0;
@@ -43,6 +32,16 @@ std::int64_t EndAfterThirdSeparator(ByteSpan file, std::int64_t from) {
 }
 
 }  // namespace
+
+std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, bool korean, int b) {
+    if (b == kBlockCount - 1) {
+        return FileSize(file) - (HasTrailer(file) ? kTrailerSize : 0);
+    }
+    if (b == kKoreanBlockCount - 1 && korean) {
+        return FileSize(file);
+    }
+    return table[static_cast<std::size_t>(b + 1)];
+}
 
 bool HasTrailer(ByteSpan file) {
     return file.size() >= static_cast<std::size_t>(kTrailerSize) &&

@@ -48,6 +48,11 @@ MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table, bool korea
 // The anomaly list as the window keeps it: "block:entry:offset:" per anomaly.
 std::string FormatBadOfs(const std::vector<OffsetAnomaly>& anomalies);
 
+// Where the last message of block b (0-based) ends: the next block's start,
+// or for the last block the end of the file (in the PK edition less the
+// trailer).
+std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, bool korean, int b);
+
 // Size of the last block, which the table cannot give: up to the end of the
 // file, less the trailer in the PK edition.
 std::int32_t LastBlockSize(ByteSpan file, const BlockTable& table, bool korean);

@@ -227,13 +227,9 @@ bool SameBytes(const std::optional<ByteSpan>& a, const std::optional<ByteSpan>& 
     return a && b && std::equal(a->begin(), a->end(), b->begin(), b->end());
 }
 
-// Where the last block's messages end: before the trailer, when there is one.
-std::int64_t MessagesEnd(ByteSpan file) {
-    return Size(file) - (store::HasTrailer(file) ? store::kTrailerSize : 0);
-}
-
+// Where block `block` (1-based) of a PK file ends.
 std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, int block) {
-    return block < store::kBlockCount ? TableEntry(table, block + 1) : MessagesEnd(file);
+    return store::BlockEnd(file, table, false, block - 1);
 }
 
 // Message i (1-based) of a block by its header: up to the next entry, the last one up to
@@ -305,8 +301,10 @@ bool UntouchedBlocksReadBack(ByteSpan pkFile, const BlockTable& table, const Tra
     }
     const std::int64_t head = TableEntry(table, kFirstTransferBlock);
     return SameBytes(Slice(image, 0, head), Slice(pkFile, 0, head)) &&
-           SameBytes(Slice(image, TableEntry(transfer.table, tail), MessagesEnd(image)),
-                     Slice(pkFile, TableEntry(table, tail), MessagesEnd(pkFile)));
+           SameBytes(
+               Slice(image, TableEntry(transfer.table, tail),
+                     BlockEnd(image, transfer.table, store::kBlockCount)),
+               Slice(pkFile, TableEntry(table, tail), BlockEnd(pkFile, table, store::kBlockCount)));
 }
 
 bool TrailerHolds(ByteSpan image, const BlockTable& table) {
