@@ -252,6 +252,12 @@ class velmora {
     bool StartDirectCopy();
     bool TransferKoreanTexts();
     std::optional<store::Bytes> ChooseKoreanMessageFile();
+    struct CopySources {
+        store::Bytes korean;  // the Korean edition's message file
+        store::BlockTable table;
+        store::Bytes file;  // the loaded PK message file
+    };
+    std::optional<CopySources> ReadCopySources();
     bool CommitCrossEditionImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
                                  const store::BlockTable& newTable, const store::Bytes& newImage,
                                  const std::u16string& done);

@@ -64,7 +64,7 @@ std::u16string ExtractExeList(const std::u16string& exe, const lists::ListPlace&
         return ExtractFaultText(characters, extracted);
     }
     const std::u16string textPath = exe + ListFileSuffix(characters);
-    if (!lists::WriteNewFile(std::filesystem::path(textPath), extracted.text)) {
+    if (!store::WriteNewFile(std::filesystem::path(textPath), extracted.text)) {
         return WriteFailure(textPath);
     }
     return textPath + u"로 추출 완료되었습니다.";
@@ -210,7 +210,7 @@ void velmora::AppendToListFile(std::vector<std::u16string> lines) {
     lines.emplace_back();
     const std::u16string path = txtSrc[1].Text + u".txt";
     const auto bytes = lists::EncodeLines(lines);
-    if (!bytes || !lists::AppendToFile(std::filesystem::path(path), *bytes)) {
+    if (!bytes || !store::AppendToFile(std::filesystem::path(path), *bytes)) {
         Tell(WriteFailure(path));
         return;
     }

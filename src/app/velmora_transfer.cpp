@@ -266,24 +266,18 @@ bool velmora::StartDirectCopy() {
         Tell(u"대상 메세지 항목의 위치로 복사 가능한 항목 숫자를 초과하였습니다.");
         return false;
     }
-    if (!strBadOfs.empty()) {
-        Tell(kBadOffsets);
-        return false;
-    }
-    const auto korean = ChooseKoreanMessageFile();
-    const auto table = korean ? ReadTableOrTell() : std::nullopt;
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
-    if (!file) {
+    const auto sources = ReadCopySources();
+    if (!sources) {
         return false;
     }
     const edit::Rewrite copy =
-        edit::CopyMsgRange(*file, *table, *korean, source->block, source->message, *count,
-                           target->block, target->message);
+        edit::CopyMsgRange(sources->file, sources->table, sources->korean, source->block,
+                           source->message, *count, target->block, target->message);
     if (!copy.ok()) {
         Tell(CopyRefusal(copy.error));
         return false;
     }
-    return CommitCrossEditionImage(*table, *file, copy.table, copy.image,
+    return CommitCrossEditionImage(sources->table, sources->file, copy.table, copy.image,
                                    u"지정한 범위의 복사가 완료되었습니다.");
 }
 
@@ -318,22 +312,17 @@ bool velmora::TransferKoreanTexts() {
         Tell(kKoreanTarget);
         return false;
     }
-    if (!strBadOfs.empty()) {
-        Tell(kBadOffsets);
+    const auto sources = ReadCopySources();
+    if (!sources) {
         return false;
     }
-    const auto korean = ChooseKoreanMessageFile();
-    const auto table = korean ? ReadTableOrTell() : std::nullopt;
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
-    if (!file) {
-        return false;
-    }
-    const transfer::Transfer result = transfer::TransferBaseTexts(*file, *table, *korean);
+    const transfer::Transfer result =
+        transfer::TransferBaseTexts(sources->file, sources->table, sources->korean);
     if (!result.ok()) {
         Tell(TransferRefusal(result));
         return false;
     }
-    return CommitCrossEditionImage(*table, *file, result.table, result.image,
+    return CommitCrossEditionImage(sources->table, sources->file, result.table, result.image,
                                    u"인물열전과 문화아이템 설명 데이터의 전송이 완료되었습니다.");
 }
 
@@ -341,6 +330,22 @@ bool velmora::TransferKoreanTexts() {
 
 // The Korean message file the user picks; nothing when the dialog is cancelled, the file
 // does not exist (both silently) or has the wrong size.
+// Both copy commands refuse a file with offset anomalies, then read the chosen
+// Korean file and the loaded pair.
+std::optional<velmora::CopySources> velmora::ReadCopySources() {
+    if (!strBadOfs.empty()) {
+        Tell(kBadOffsets);
+        return std::nullopt;
+    }
+    auto korean = ChooseKoreanMessageFile();
+    const auto table = korean ? ReadTableOrTell() : std::nullopt;
+    auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return std::nullopt;
+    }
+    return CopySources{std::move(*korean), *table, std::move(*file)};
+}
+
 std::optional<store::Bytes> velmora::ChooseKoreanMessageFile() {
     platform::OpenFileRequest request;
     request.filter = u"MESSAGE.QX|message*.qx|";

@@ -15,9 +15,6 @@ using store::BlockTable;
 using store::Bytes;
 using store::ByteSpan;
 
-constexpr std::int64_t kMaxEntry = 0xFFFF;
-constexpr std::int64_t kMaxBlockStart = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kSeparatorRun = 3;  // a message's text closes with three 0x05
 
 template <typename Sequence>
@@ -99,11 +96,6 @@ std::vector<std::int64_t> SplicedEntries(const Header& header, const Splice& spl
     return entries;
 }
 
-bool EntriesFit(const std::vector<std::int64_t>& entries) {
-    return std::all_of(entries.begin(), entries.end(),
-                       [](std::int64_t e) { return e >= 0 && e <= kMaxEntry; });
-}
-
 // The table with every block after `block` moved by delta; nullopt when a moved start no
 // longer fits (block 2 must stay within 65535 or the table is refused at the next load).
 std::optional<BlockTable> MovedTable(const BlockTable& table, int block, bool korean,
@@ -179,21 +171,6 @@ Rewrite SpliceRun(ByteSpan file, const BlockTable& table, bool korean, const Spl
 }
 
 // The byte before the last one of the image, when there is one.
-std::optional<std::uint8_t> ByteBeforeLast(const Bytes& image) {
-    if (image.size() < 2) {
-        return std::nullopt;
-    }
-    return image[image.size() - 2];
-}
-
-// Stored message files were written with this rule and may rely on it, so it stays.
-void DropLastByteIf(Rewrite& rewrite, bool drop) {
-    if (drop) {
-        rewrite.image.pop_back();
-        rewrite.droppedLastByte = true;
-    }
-}
-
 Rewrite Verified(ByteSpan file, const BlockTable& table, bool korean, Rewrite rewrite) {
     if (!VerifyRewrite(file, table, korean, rewrite)) {
         return Refusal(RewriteError::ReadBackMismatch);
@@ -311,8 +288,7 @@ Rewrite RewriteBlock(ByteSpan file, const BlockTable& table, bool korean, int bl
     if (!korean) {
         WriteTrailer(result.image, result.table);
     }
-    const auto g = ByteBeforeLast(result.image);
-    DropLastByteIf(result, g == kEscape || (g == 0x00 && block < LastBlock(korean)));
+    result.droppedLastByte = DropLastByteByRule(result.image, block < LastBlock(korean));
     return Verified(file, table, korean, std::move(result));
 }
 
@@ -328,8 +304,26 @@ Rewrite CopyMsgRange(ByteSpan target, const BlockTable& table, ByteSpan source, 
         return result;
     }
     WriteTrailer(result.image, result.table);  // the target is always a PK file
-    DropLastByteIf(result, ByteBeforeLast(result.image) == kEscape);
+    result.droppedLastByte = DropLastByteByRule(result.image, false);
     return Verified(target, table, false, std::move(result));
+}
+
+bool EntriesFit(const std::vector<std::int64_t>& entries) {
+    return std::all_of(entries.begin(), entries.end(),
+                       [](std::int64_t e) { return e >= 0 && e <= kMaxEntry; });
+}
+
+bool DropLastByteByRule(Bytes& image, bool alsoAfterNul) {
+    constexpr std::uint8_t kEscape = 0x1B;
+    if (image.size() < 2) {
+        return false;
+    }
+    const std::uint8_t before = image[image.size() - 2];
+    if (before != kEscape && !(alsoAfterNul && before == 0x00)) {
+        return false;
+    }
+    image.pop_back();
+    return true;
 }
 
 void WriteTrailer(Bytes& image, const BlockTable& table) {

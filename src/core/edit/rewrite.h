@@ -3,6 +3,7 @@
 // commit.h puts a result in place.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "core/store/block_table.h"
@@ -53,6 +54,17 @@ Rewrite RewriteBlock(store::ByteSpan file, const store::BlockTable& table, bool 
 // lengths. Checked with VerifyRewrite like RewriteBlock.
 Rewrite CopyMsgRange(store::ByteSpan target, const store::BlockTable& table, store::ByteSpan source,
                      int srcBlock, int srcFirst, int count, int dstBlock, int dstFirst);
+
+// What a rebuilt file must still fit: offset entries are 16-bit, block starts
+// signed 32-bit.
+inline constexpr std::int64_t kMaxEntry = 0xFFFF;
+inline constexpr std::int64_t kMaxBlockStart = std::numeric_limits<std::int32_t>::max();
+bool EntriesFit(const std::vector<std::int64_t>& entries);
+
+// The message file has always been written with this rule, and stored files
+// may rely on it: when the byte before the last is 0x1B (or 0x00, when
+// alsoAfterNul) the last byte is dropped. True when it was.
+bool DropLastByteByRule(store::Bytes& image, bool alsoAfterNul);
 
 // Renews the 20-byte trailer (the table entries of blocks 6 to 9, then the mark):
 // overwrites it when the image ends in the mark, else appends it.

@@ -62,7 +62,34 @@ bool WriteFully(int fd, const std::uint8_t* data, std::size_t count, std::uint64
     return true;
 }
 
+constexpr mode_t kNewFileMode = 0644;
+
+// Opens (creating) the file, writes the bytes at its start or at its end,
+// flushes and closes it.
+bool WriteThrough(const std::filesystem::path& path, bool atEnd,
+                  std::span<const std::uint8_t> bytes) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (atEnd ? 0 : O_TRUNC);
+    const int fd = ::open(path.c_str(), flags, kNewFileMode);
+    struct stat info {};
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = ::fstat(fd, &info) == 0 &&
+                         WriteFully(fd, bytes.data(), bytes.size(),
+                                    atEnd ? static_cast<std::uint64_t>(info.st_size) : 0) &&
+                         ::fsync(fd) == 0;
+    return ::close(fd) == 0 && written;
+}
+
 }  // namespace
+
+bool AppendToFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    return WriteThrough(path, true, bytes);
+}
+
+bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    return WriteThrough(path, false, bytes);
+}
 
 bool IsOrdinaryFile(const std::filesystem::path& path) {
     std::error_code error;

@@ -16,9 +16,8 @@ using store::BlockTable;
 using store::Bytes;
 using store::ByteSpan;
 
-constexpr std::int64_t kMaxEntry = 0xFFFF;
-constexpr std::int64_t kMaxBlockStart = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint8_t kEscape = 0x1B;
+using edit::EntriesFit;
+using edit::kMaxBlockStart;
 constexpr int kTransferBlocks = kLastTransferBlock - kFirstTransferBlock + 1;
 
 template <typename Sequence>
@@ -164,11 +163,6 @@ std::vector<std::int64_t> NewEntries(const BlockPair& pair) {
                                         : pair.pk.entry(i) + delta);
     }
     return entries;
-}
-
-bool EntriesFit(const std::vector<std::int64_t>& entries) {
-    return std::all_of(entries.begin(), entries.end(),
-                       [](std::int64_t e) { return e >= 0 && e <= kMaxEntry; });
 }
 
 void Append(Bytes& out, ByteSpan bytes) {
@@ -368,12 +362,9 @@ Transfer TransferBaseTexts(ByteSpan pkFile, const BlockTable& table, ByteSpan ko
     // The rest, blocks 9 to 12 and a trailer the file already had.
     Append(image, pkFile.subspan(static_cast<std::size_t>(TableEntry(table, 9))));
     edit::WriteTrailer(image, result.table);
-    // Stored message files were written with this rule and may rely on it. After the trailer
-    // the byte before the last is the mark's 0x58, so it does not fire here.
-    if (image.size() >= 2 && image[image.size() - 2] == kEscape) {
-        image.pop_back();
-        result.droppedLastByte = true;
-    }
+    // After the trailer the byte before the last is the mark's 0x58, so the rule never
+    // fires here; it is kept so that every rebuild writes files the same way.
+    result.droppedLastByte = edit::DropLastByteByRule(image, false);
     if (!VerifyTransfer(pkFile, table, koreanFile, result)) {
         return Refusal(TransferError::ReadBackMismatch, 0);
     }
