@@ -11,7 +11,7 @@
 
 #include "app/velmora.h"
 #include "largest_pair.h"
-#include "support/scripted_platform.h"
+#include "support/answering_platform.h"
 
 namespace velmora::bench {
 namespace {
@@ -24,7 +24,7 @@ constexpr int kEditedMessage = 250;
 
 // The window after start-up, pointed at a pair of files.
 struct Window {
-    testing::ScriptedPlatform platform;
+    testing::AnsweringPlatform platform;
     app::velmora form{platform};
 
     explicit Window(const testing::GamePair& pair) {

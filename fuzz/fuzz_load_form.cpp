@@ -12,7 +12,7 @@
 #include "app/velmora.h"
 #include "game_input.h"
 #include "support/fixtures.h"
-#include "support/scripted_platform.h"
+#include "support/answering_platform.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const testing::GamePair pair = WriteGameFiles(*input);
-    testing::ScriptedPlatform platform;
+    testing::AnsweringPlatform platform;
     platform.yesNoAnswers.assign(64, true);
     platform.inputAnswers.assign(64, u"B01M");
     app::velmora form(platform);

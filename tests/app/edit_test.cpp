@@ -96,7 +96,8 @@ TEST_F(EditTest, AnsweringNoOrRefusalsLeaveTheFilesAndThePanel) {
     Edit(3, 4);
     ReplaceInEditText(u"B03M004", u"B03M004A");
     const std::u16string edited = form.txtEdit.Text;
-    form.cmdEdit_Click(0);  // the scripted answer is No
+    platform.yesNoAnswers = {false};
+    form.cmdEdit_Click(0);
     EXPECT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(form.Height, 8850);
     EXPECT_EQ(form.txtEdit.Text, edited);
@@ -228,7 +229,8 @@ TEST_F(EditTest, OffsetCorrectionWritesOneEntryWithinItsRange) {
     const store::BlockTable table = TableOnDisk(pair);
     const std::uint16_t entry = store::WordAt(ReadFile(pair.msg), table[1] + 2 * 3);
 
-    form.cmdOfs_Click();  // cancelled
+    platform.inputAnswers = {u""};  // cancelled
+    form.cmdOfs_Click();
     ASSERT_EQ(platform.inputBoxes.size(), 1u);
     const auto& box = platform.inputBoxes[0];
     EXPECT_EQ(box.prompt, u"BLOCK02/MSG003의 현재 오프셋 값은 " + U(entry) +

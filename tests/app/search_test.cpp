@@ -122,7 +122,7 @@ TEST_F(SearchTest, OffsetAnomaliesStopTheSearchBeforeItStarts) {
     store::PutWord(msg, entry, 3);
     WriteFile(pair.msg, msg);
     form.cmdLoad_Click();
-    Search(u"B01M002");
+    form.cmdFind_Click();  // refused before the word is asked for
     EXPECT_EQ(Boxes(),
               std::vector<std::u16string>{u"헤더 영역에 문제가 있어 검색을 시작할 수 없습니다."});
     EXPECT_TRUE(platform.inputBoxes.empty());

@@ -239,7 +239,10 @@ TEST_F(TransferTest, StartChecksTheValuesInOrderBeforeAskingForTheKoreanFile) {
         for (int i = 0; i < 3; ++i) {
             Caption(i) = c.captions[static_cast<std::size_t>(i)];
         }
-        form.mnuDCopy_Click(4);  // the file dialog, if asked for, is cancelled
+        if (c.asksForFile) {
+            platform.openAnswers = {u""};  // cancelled
+        }
+        form.mnuDCopy_Click(4);
         EXPECT_EQ(Boxes(), c.boxes);
         EXPECT_EQ(platform.openDialogs.size(), c.asksForFile ? 1u : 0u);
     }
@@ -476,11 +479,15 @@ TEST_F(TransferTest, FailureAtAnyFileOperationLeavesTheOldOrTheNewPairWhole) {
             SetValues(copy);
             const Pair before = OnDisk(pair);
             platform.boxes.clear();
+            platform.openDialogs.clear();
             edit::FaultInjectingFileSystem failing(real, n);
             form.UseFileSystem(failing);
             commands[k].second();
             form.UseFileSystem(real);
             succeeded = failing.operations() < n;
+            if (platform.openDialogs.empty()) {
+                platform.openAnswers.clear();  // it failed before the Korean file was asked for
+            }
 
             const Texts boxes = Boxes();
             ASSERT_FALSE(boxes.empty());

@@ -19,7 +19,7 @@
 #include "crash_scene.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/fixtures.h"
-#include "support/scripted_platform.h"
+#include "support/answering_platform.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class FileOperations {
 };
 
 int EditThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
-    testing::ScriptedPlatform platform;
+    testing::AnsweringPlatform platform;
     platform.yesNoAnswers = {true};  // "the length changed: go on?"
     app::velmora form(platform);
     form.Form_Load();
