@@ -56,7 +56,8 @@ void CheckResult(const fuzz::GameInput& input, bool korean, const edit::Rewrite&
 
 void CheckJournal(store::ByteSpan bytes) {
     const auto journal = edit::DecodeJournal(bytes);
-    if (journal) {
+    // Only the current format is written again; the first one is only read.
+    if (journal && journal->format == edit::kJournalFormat) {
         const store::Bytes again = edit::EncodeJournal(*journal);
         Require(std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()));
     }

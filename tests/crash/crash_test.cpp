@@ -157,7 +157,8 @@ class CrashTest : public ::testing::TestWithParam<Case> {
             return;
         }
         edit::RealFileSystem files;
-        const auto outcome = edit::RecoverFromJournal(work_ / testing::kMessageFileName, files);
+        const auto outcome =
+            edit::RecoverFromJournal(work_ / testing::kMessageFileName, files).outcome;
         EXPECT_NE(outcome, edit::RecoveryOutcome::Failed);
         EXPECT_NE(outcome, edit::RecoveryOutcome::Unrecognised);
     }

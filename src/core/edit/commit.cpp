@@ -108,12 +108,6 @@ std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const
     return std::nullopt;
 }
 
-std::filesystem::path Absolute(const std::filesystem::path& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute;
-}
-
 // Before the rename the message file is still the old one, so the old table goes back.
 // If that fails the journal stays: the next load finds the old message file and restores it.
 CommitResult RollBack(FileSystem& fs, const CommitTarget& target, const Paths& paths,
@@ -139,29 +133,64 @@ CommitResult Settle(FileSystem& fs, const Paths& paths) {
     return {};
 }
 
-// Each byte of the table found is the old or the new table's: the table write of a commit
-// may have been cut off halfway, but anything else means the executable is another one.
-bool MixOfTables(ByteSpan found, const Journal& journal) {
-    if (found.size() != store::kTableBytes) {
-        return false;
-    }
-    const Bytes oldBytes = TableBytes(journal.oldTable);
-    const Bytes newBytes = TableBytes(journal.newTable);
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        if (found[i] != oldBytes[i] && found[i] != newBytes[i]) {
+// The bytes each region is to hold: the state the message file found belongs to, or for an
+// executable list apply always the old one.
+bool PutRegions(FileSystem& fs, const std::filesystem::path& exe, ByteSpan found,
+                const std::vector<ExeRegion>& regions, bool toNew) {
+    for (const ExeRegion& region : regions) {
+        const Bytes& wanted = toNew ? region.newBytes : region.oldBytes;
+        const ByteSpan there =
+            found.subspan(static_cast<std::size_t>(region.offset), wanted.size());
+        if (!Equal(there, wanted) &&
+            !WriteDurably(fs, exe, OpenMode::WriteExisting, region.offset, wanted)) {
             return false;
         }
     }
     return true;
 }
 
-RecoveryOutcome ClearJournal(FileSystem& fs, const Paths& paths, RecoveryOutcome outcome) {
-    RemoveIfPresent(fs, paths.tmp);  // a leftover does no harm; the journal matters
+Recovery ClearJournal(FileSystem& fs, const Paths& paths, const Journal& journal,
+                      RecoveryOutcome outcome) {
+    if (journal.messageFile) {
+        RemoveIfPresent(fs, paths.tmp);  // a leftover does no harm; the journal matters
+    }
     if (!RemoveIfPresent(fs, paths.journal)) {
-        return RecoveryOutcome::Failed;
+        return {RecoveryOutcome::Failed, paths.journal};
     }
     fs.SyncFolder(paths.folder);
-    return outcome;
+    return {outcome, {}};
+}
+
+// Which state of its write the message file found is in: true for the new one. nullopt with
+// the outcome when it is missing or neither.
+std::optional<bool> MessageFileState(FileSystem& fs, const std::filesystem::path& msg,
+                                     const MessageFileChange& change, Recovery& refusal) {
+    if (!fs.Exists(msg)) {
+        refusal = {RecoveryOutcome::MissingFile, msg};
+        return std::nullopt;
+    }
+    const auto current = fs.ReadFile(msg);
+    if (!current) {
+        refusal = {RecoveryOutcome::Failed, msg};
+        return std::nullopt;
+    }
+    if (change.newFile.Matches(*current)) {
+        return true;
+    }
+    if (change.oldFile.Matches(*current)) {
+        return false;
+    }
+    refusal = {RecoveryOutcome::Unrecognised, msg};
+    return std::nullopt;
+}
+
+// The executable is the one the journal was written for: outside the regions as it was, and
+// inside each byte the old or the new one (a region's write may have been cut off halfway).
+bool ExecutableMatches(ByteSpan exe, const Journal& journal) {
+    const bool outsideKnown = journal.format != kFirstJournalFormat;
+    return (!outsideKnown ||
+            FingerprintOutside(exe, journal.regions) == journal.exeOutsideRegions) &&
+           RegionsHoldOldOrNew(exe, journal.regions);
 }
 
 }  // namespace
@@ -177,13 +206,13 @@ CommitResult CommitRewrite(const CommitTarget& target, const BlockTable& oldTabl
         RemoveIfPresent(fs, paths.tmp);
         return Failure(CommitFailure::TempFile, paths.tmp);
     }
-    const Journal journal{Absolute(target.exe),    target.startOffset,     oldTable, newTable,
-                          FingerprintOf(oldImage), FingerprintOf(newImage)};
-    // The folder flush makes the names of the temporary file and the journal durable before
-    // the executable changes.
-    if (!WriteDurably(fs, paths.journal, OpenMode::CreateTruncate, 0, EncodeJournal(journal)) ||
-        fs.SyncFolder(paths.folder) != 0) {
-        RemoveIfPresent(fs, paths.journal);
+    const auto oldExe = fs.ReadFile(target.exe);
+    // The folder flush inside makes the names of the temporary file and the journal durable
+    // before the executable changes.
+    if (!oldExe || !WriteJournal(fs, target.msg,
+                                 RewriteJournal(PathFromFolder(paths.folder, target.exe), *oldExe,
+                                                target.startOffset, oldTable, newTable,
+                                                target.msg.filename(), oldImage, newImage))) {
         RemoveIfPresent(fs, paths.tmp);
         return Failure(CommitFailure::Journal, paths.journal);
     }
@@ -198,44 +227,62 @@ CommitResult CommitRewrite(const CommitTarget& target, const BlockTable& oldTabl
     return Settle(fs, paths);
 }
 
-RecoveryOutcome RecoverFromJournal(const std::filesystem::path& msg, FileSystem& fs) {
+bool WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal) {
+    const Paths paths = PathsFor(msg);
+    const std::filesystem::path draft = JournalDraftPath(msg);
+    if (WriteDurably(fs, draft, OpenMode::CreateTruncate, 0, EncodeJournal(journal)) &&
+        fs.Rename(draft, paths.journal) == 0 && fs.SyncFolder(paths.folder) == 0) {
+        return true;
+    }
+    RemoveIfPresent(fs, draft);
+    RemoveIfPresent(fs, paths.journal);
+    return false;
+}
+
+Recovery RecoverFromJournal(const std::filesystem::path& msg, FileSystem& fs) {
     const Paths paths = PathsFor(msg);
     if (!fs.Exists(paths.journal)) {
-        return RecoveryOutcome::NothingToDo;
+        return {RecoveryOutcome::NothingToDo, {}};
     }
     const auto bytes = fs.ReadFile(paths.journal);
     if (!bytes) {
-        return RecoveryOutcome::Failed;
+        return {RecoveryOutcome::Failed, paths.journal};
     }
+    // A journal is renamed into place only once it is complete, so one that fails its checks
+    // was damaged afterwards: what it would say cannot be trusted.
     const auto journal = DecodeJournal(*bytes);
     if (!journal) {
-        // Only a commit cut off while writing its journal leaves it incomplete, and such a
-        // commit had not touched the executable yet: the old pair is intact.
-        return ClearJournal(fs, paths, RecoveryOutcome::RestoredOld);
+        return {RecoveryOutcome::Damaged, paths.journal};
     }
-    const auto current = fs.ReadFile(msg);
-    if (!current) {
-        return RecoveryOutcome::Unrecognised;
+    std::optional<bool> toNew = false;
+    Recovery refusal;
+    if (journal->messageFile) {
+        // The first format does not name the message file: it is the journal's own.
+        const std::filesystem::path& name = journal->messageFile->name;
+        toNew = MessageFileState(fs, name.empty() ? paths.msg : paths.folder / name,
+                                 *journal->messageFile, refusal);
+        if (!toNew) {
+            return refusal;
+        }
     }
-    const Fingerprint found = FingerprintOf(*current);
-    const bool isNew = found == journal->newMessageFile;
-    if (!isNew && found != journal->oldMessageFile) {
-        return RecoveryOutcome::Unrecognised;
+    const std::filesystem::path exe = ExecutableOf(*journal, paths.folder);
+    if (!fs.Exists(exe)) {
+        return {RecoveryOutcome::MissingFile, exe};
     }
-    const auto table = ReadTable(fs, journal->exe, journal->startOffset);
-    if (!table) {
-        return RecoveryOutcome::Failed;
+    const auto found = fs.ReadFile(exe);
+    if (!found) {
+        return {RecoveryOutcome::Failed, exe};
     }
-    if (!MixOfTables(*table, *journal)) {
-        return RecoveryOutcome::Unrecognised;
+    if (!ExecutableMatches(*found, *journal)) {
+        return {RecoveryOutcome::ExecutableUnrecognised, exe};
     }
-    const BlockTable& wanted = isNew ? journal->newTable : journal->oldTable;
-    if (!Equal(*table, TableBytes(wanted)) &&
-        !WriteTable(fs, journal->exe, journal->startOffset, wanted)) {
-        return RecoveryOutcome::Failed;
+    if (!PutRegions(fs, exe, *found, journal->regions, *toNew)) {
+        return {RecoveryOutcome::Failed, exe};
     }
-    return ClearJournal(fs, paths,
-                        isNew ? RecoveryOutcome::CompletedNew : RecoveryOutcome::RestoredOld);
+    const RecoveryOutcome done = !journal->messageFile ? RecoveryOutcome::ListRestored
+                                 : *toNew              ? RecoveryOutcome::CompletedNew
+                                                       : RecoveryOutcome::RestoredOld;
+    return ClearJournal(fs, paths, *journal, done);
 }
 
 }  // namespace velmora::edit

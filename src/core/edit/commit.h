@@ -44,13 +44,29 @@ enum class RecoveryOutcome {
     NothingToDo,   // no journal
     RestoredOld,   // the message file is the old one: the old table is in the executable
     CompletedNew,  // the message file is the new one: the new table is in the executable
-    Unrecognised,  // the message file (or the executable's table) is neither: nothing changed
-    Failed,        // a file operation failed; the journal stays for the next try
+    ListRestored,  // an executable list apply was cut off: the executable's old bytes are back
+    Unrecognised,  // the message file is neither the old nor the new one: nothing changed
+    ExecutableUnrecognised,  // the executable is neither in its old nor its new state
+    MissingFile,             // a file the journal names is not where it says: nothing changed
+    Damaged,                 // the journal fails its checks: nothing changed, nothing removed
+    Failed,                  // a file operation failed; the journal stays for the next try
 };
 
-// Run at every load before the files are read. Settles a commit that was cut off: the message
-// file found decides which table belongs with it; that table goes into the executable named
-// in the journal, then a leftover temporary file and the journal are removed.
-RecoveryOutcome RecoverFromJournal(const std::filesystem::path& msg, FileSystem& fs);
+struct Recovery {
+    RecoveryOutcome outcome = RecoveryOutcome::NothingToDo;
+    // The file the outcome is about: the one expected, not recognised, or failing.
+    std::filesystem::path file;
+};
+
+// Run at every load before the files are read. Settles a write that was cut off, acting only
+// on the files the journal names in its own folder and only when they are in the state before
+// or after the write: for a rewrite, the message file found decides which table belongs with
+// it; an executable list apply is undone. Then a leftover temporary file and the journal are
+// removed. A journal that fails its checks is never acted upon.
+Recovery RecoverFromJournal(const std::filesystem::path& msg, FileSystem& fs);
+
+// Writes the journal beside the message file: completely under a draft name, flushed, renamed
+// into place and the folder flushed. False after removing what it made.
+bool WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal);
 
 }  // namespace velmora::edit

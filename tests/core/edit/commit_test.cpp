@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
-#include "support/fault_injecting_file_system.h"
 #include "core/edit/journal.h"
 #include "core/edit/layouts.h"
 #include "core/edit/rewrite.h"
+#include "support/fault_injecting_file_system.h"
 
 namespace velmora::edit {
 namespace {
@@ -96,7 +97,7 @@ TEST(EditCommit, LeavesExactlyTheNewPairAlsoThroughShortAndInterruptedWrites) {
         EXPECT_TRUE(scene.Commit(fs).ok());
         EXPECT_TRUE(scene.HoldsNewPair());
         EXPECT_TRUE(scene.Clean());
-        EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real), RecoveryOutcome::NothingToDo);
+        EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real).outcome, RecoveryOutcome::NothingToDo);
     }
 }
 
@@ -124,7 +125,8 @@ TEST(EditCommit, AFailureAtAnyFileOperationLeavesTheOldPairOrTheWholeNewOne) {
         EXPECT_EQ(result.file, FileOf(scene, result.failure));
         if (result.newPairInPlace) {
             EXPECT_TRUE(scene.HoldsNewPair());
-            EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real), RecoveryOutcome::CompletedNew);
+            EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real).outcome,
+                      RecoveryOutcome::CompletedNew);
             EXPECT_TRUE(scene.HoldsNewPair());
         } else {
             EXPECT_TRUE(scene.HoldsOldPair());
@@ -162,7 +164,7 @@ TEST(EditCommit, ACrashAfterAnyFileOperationIsSettledAtTheNextLoad) {
         MirrorFiles(crashed.path(), scene.dir.path());
 
         const bool journalLeft = stdfs::exists(scene.journal());
-        const RecoveryOutcome outcome = RecoverFromJournal(scene.pair.msg, real);
+        const RecoveryOutcome outcome = RecoverFromJournal(scene.pair.msg, real).outcome;
         outcomes.insert(outcome);
         // A temporary file cut off before the journal was written is not ours to judge
         // without one; it stays until the next commit writes over it.
@@ -231,32 +233,60 @@ TEST(EditCommit, TouchesNothingWhenTheFilesAreNoLongerTheOnesRewritten) {
 }
 
 Journal JournalOf(const Scene& scene) {
-    return {stdfs::absolute(scene.pair.exe),
-            scene.pair.startOffset,
-            scene.oldTable,
-            scene.rewrite.table,
-            FingerprintOf(scene.oldMsg),
-            FingerprintOf(scene.rewrite.image)};
+    return RewriteJournal(scene.pair.exe.filename(), scene.oldExe, scene.pair.startOffset,
+                          scene.oldTable, scene.rewrite.table, scene.pair.msg.filename(),
+                          scene.oldMsg, scene.rewrite.image);
+}
+
+// What a commit cut off right after it wrote the executable's table leaves behind.
+void LeaveCrashAfterTableWrite(const Scene& scene) {
+    WriteFile(scene.tmp(), scene.rewrite.image);
+    WriteFile(scene.journal(), EncodeJournal(JournalOf(scene)));
+    WriteFile(scene.pair.exe, scene.newExe);
+}
+
+// Every file of a folder, by name.
+std::map<std::string, Bytes> FilesIn(const stdfs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : stdfs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[stdfs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+        }
+    }
+    return files;
 }
 
 TEST(EditRecovery, ChangesNothingAndKeepsTheJournalWhenTheFilesMatchNeitherSide) {
     struct Case {
         const char* name;
         std::function<void(const Scene&)> change;
+        RecoveryOutcome outcome;
+        stdfs::path (*file)(const Scene&);
     };
+    const auto msgOf = [](const Scene& s) { return s.pair.msg; };
+    const auto exeOf = [](const Scene& s) { return s.pair.exe; };
     const Case cases[] = {
         {"message file changed by another program",
          [](const Scene& s) {
              Bytes msg = s.oldMsg;
              msg.push_back(0);
              WriteFile(s.pair.msg, msg);
-         }},
+         },
+         RecoveryOutcome::Unrecognised, msgOf},
         {"executable replaced",
          [](const Scene& s) {
              Bytes exe = s.oldExe;
              store::PutInt32(exe, static_cast<std::size_t>(s.pair.startOffset) + 20, -7);
              WriteFile(s.pair.exe, exe);
-         }},
+         },
+         RecoveryOutcome::ExecutableUnrecognised, exeOf},
+        {"executable changed outside its table",
+         [](const Scene& s) {
+             Bytes exe = s.oldExe;
+             exe[100] ^= 0x40;
+             WriteFile(s.pair.exe, exe);
+         },
+         RecoveryOutcome::ExecutableUnrecognised, exeOf},
     };
     RealFileSystem real;
     for (const Case& c : cases) {
@@ -266,39 +296,196 @@ TEST(EditRecovery, ChangesNothingAndKeepsTheJournalWhenTheFilesMatchNeitherSide)
         const Bytes journal = EncodeJournal(JournalOf(scene));
         WriteFile(scene.journal(), journal);
         WriteFile(scene.tmp(), scene.rewrite.image);
-        const Bytes exe = ReadFile(scene.pair.exe);
-        const Bytes msg = ReadFile(scene.pair.msg);
+        const auto before = FilesIn(scene.dir.path());
 
-        EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real), RecoveryOutcome::Unrecognised);
-        EXPECT_EQ(ReadFile(scene.pair.exe), exe);
-        EXPECT_EQ(ReadFile(scene.pair.msg), msg);
-        EXPECT_EQ(ReadFile(scene.journal()), journal);
-        EXPECT_TRUE(stdfs::exists(scene.tmp()));
+        const Recovery recovery = RecoverFromJournal(scene.pair.msg, real);
+        EXPECT_EQ(recovery.outcome, c.outcome);
+        EXPECT_EQ(recovery.file, c.file(scene));
+        EXPECT_EQ(FilesIn(scene.dir.path()), before);
     }
 }
 
-TEST(EditRecovery, AJournalCutShortMeansTheExecutableWasNotTouched) {
+TEST(EditRecovery, ADamagedJournalIsNeverActedUpon) {
+    struct Case {
+        const char* name;
+        std::function<Bytes(Bytes)> damage;
+    };
+    const Case cases[] = {
+        {"empty", [](Bytes) { return Bytes(); }},
+        {"cut to its header", [](Bytes b) { return Bytes(b.begin(), b.begin() + 16); }},
+        {"one byte short", [](Bytes b) { return Bytes(b.begin(), b.end() - 1); }},
+        {"one byte too many",
+         [](Bytes b) {
+             b.push_back(0);
+             return b;
+         }},
+        {"a flipped byte in a table",
+         [](Bytes b) {
+             b[b.size() / 2] ^= 0x01;
+             return b;
+         }},
+        {"a flipped byte in the checksum",
+         [](Bytes b) {
+             b.back() ^= 0x80;
+             return b;
+         }},
+    };
     RealFileSystem real;
-    const Scene scene;
-    const Bytes journal = EncodeJournal(JournalOf(scene));
-    WriteFile(scene.journal(), Bytes(journal.begin(), journal.begin() + 40));
-    WriteFile(scene.tmp(), scene.rewrite.image);
-    EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real), RecoveryOutcome::RestoredOld);
-    EXPECT_TRUE(scene.HoldsOldPair());
-    EXPECT_TRUE(scene.Clean());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scene scene;
+        LeaveCrashAfterTableWrite(scene);
+        WriteFile(scene.journal(), c.damage(ReadFile(scene.journal())));
+        const auto before = FilesIn(scene.dir.path());
+
+        const Recovery recovery = RecoverFromJournal(scene.pair.msg, real);
+        EXPECT_EQ(recovery.outcome, RecoveryOutcome::Damaged);
+        EXPECT_EQ(recovery.file, scene.journal());
+        EXPECT_EQ(FilesIn(scene.dir.path()), before);
+    }
+}
+
+// The journal of a real commit, as a crash right after the table write leaves it.
+Bytes JournalOfARealCommit(const Scene& scene) {
+    RealFileSystem real;
+    FaultInjectingFileSystem fs(real);
+    Bytes journal;
+    fs.SetAfterOperation([&](int) {
+        if (stdfs::exists(scene.journal())) {
+            journal = ReadFile(scene.journal());
+        }
+    });
+    EXPECT_TRUE(scene.Commit(fs).ok());
+    return journal;
+}
+
+TEST(EditJournal, NamesBothFilesRelativeToItsOwnFolder) {
+    {
+        const Scene scene;
+        const auto journal = DecodeJournal(JournalOfARealCommit(scene));
+        ASSERT_TRUE(journal.has_value());
+        EXPECT_EQ(journal->exe, "game.exe");
+        ASSERT_TRUE(journal->messageFile.has_value());
+        EXPECT_EQ(journal->messageFile->name, "MESSAGE.DX");
+        EXPECT_EQ(journal->exeOutsideRegions, FingerprintOutside(scene.oldExe, journal->regions));
+    }
+    {
+        // The executable in the folder above the message file's.
+        Scene scene;
+        const stdfs::path inner = scene.dir.path() / "메세지";
+        stdfs::create_directory(inner);
+        stdfs::rename(scene.pair.msg, inner / "MESSAGE.DX");
+        scene.pair.msg = inner / "MESSAGE.DX";
+        const auto journal = DecodeJournal(JournalOfARealCommit(scene));
+        ASSERT_TRUE(journal.has_value());
+        EXPECT_EQ(journal->exe, "../game.exe");
+        EXPECT_TRUE(scene.HoldsNewPair());
+    }
+}
+
+TEST(EditRecovery, SettlesTheFilesBesideTheJournalAfterTheFolderWasMovedOrCopied) {
+    RealFileSystem real;
+    const testing::TempDir elsewhere;
+    {
+        SCOPED_TRACE("moved");
+        const Scene scene;
+        LeaveCrashAfterTableWrite(scene);
+        const stdfs::path moved = elsewhere.path() / "moved";
+        stdfs::rename(scene.dir.path(), moved);
+        EXPECT_EQ(RecoverFromJournal(moved / "MESSAGE.DX", real).outcome,
+                  RecoveryOutcome::RestoredOld);
+        EXPECT_EQ(ReadFile(moved / "game.exe"), scene.oldExe);
+        EXPECT_EQ(ReadFile(moved / "MESSAGE.DX"), scene.oldMsg);
+        EXPECT_EQ(FilesIn(moved).size(), 2u);
+        stdfs::rename(moved, scene.dir.path());  // for the clean-up
+    }
+    {
+        SCOPED_TRACE("copied");
+        const Scene scene;
+        LeaveCrashAfterTableWrite(scene);
+        const auto original = FilesIn(scene.dir.path());
+        const stdfs::path copy = elsewhere.path() / "copy";
+        stdfs::copy(scene.dir.path(), copy);
+        EXPECT_EQ(RecoverFromJournal(copy / "MESSAGE.DX", real).outcome,
+                  RecoveryOutcome::RestoredOld);
+        EXPECT_EQ(ReadFile(copy / "game.exe"), scene.oldExe);
+        EXPECT_EQ(FilesIn(copy).size(), 2u);
+        EXPECT_EQ(FilesIn(scene.dir.path()), original) << "the original folder was touched";
+        EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real).outcome, RecoveryOutcome::RestoredOld);
+        EXPECT_TRUE(scene.HoldsOldPair());
+    }
+}
+
+TEST(EditRecovery, AFileMissingBesideTheJournalIsNamedAndNothingChanges) {
+    RealFileSystem real;
+    struct Case {
+        const char* name;
+        const char* left;  // the file not copied
+    };
+    for (const Case c : {Case{"executable left behind", "game.exe"},
+                         Case{"message file left behind", "MESSAGE.DX"}}) {
+        SCOPED_TRACE(c.name);
+        const Scene scene;
+        LeaveCrashAfterTableWrite(scene);
+        const auto original = FilesIn(scene.dir.path());
+        const testing::TempDir copy;
+        for (const auto& entry : stdfs::directory_iterator(scene.dir.path())) {
+            if (entry.path().filename() != c.left) {
+                stdfs::copy_file(entry.path(), copy.path() / entry.path().filename());
+            }
+        }
+        const auto copied = FilesIn(copy.path());
+        const Recovery recovery = RecoverFromJournal(copy.path() / "MESSAGE.DX", real);
+        EXPECT_EQ(recovery.outcome, RecoveryOutcome::MissingFile);
+        EXPECT_EQ(recovery.file, copy.path() / c.left);
+        EXPECT_EQ(FilesIn(copy.path()), copied);
+        EXPECT_EQ(FilesIn(scene.dir.path()), original);
+    }
+}
+
+// A journal of the first format ("VMJOUR01", FNV-1a fingerprints, the executable's absolute
+// path), written by the editor before this format for a crash right after the table write
+// of the Scene's rewrite, in a folder that no longer exists.
+Bytes FirstFormatJournal() {
+    return ReadFile(stdfs::path(VELMORA_EDIT_TEST_DATA) / "previous-format.journal");
+}
+
+TEST(EditRecovery, AJournalOfTheFirstFormatIsStillRecovered) {
+    const auto decoded = DecodeJournal(FirstFormatJournal());
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->format, kFirstJournalFormat);
+    EXPECT_TRUE(decoded->exe.is_absolute());
+    EXPECT_EQ(decoded->exe.filename(), "game.exe");
+    ASSERT_TRUE(decoded->messageFile.has_value());
+    EXPECT_EQ(decoded->messageFile->oldFile.kind, HashKind::Fnv1a);
+
+    RealFileSystem real;
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "cut off after the rename" : "cut off before the rename");
+        const Scene scene;
+        WriteFile(scene.pair.exe, scene.newExe);
+        WriteFile(scene.pair.msg, renamed ? scene.rewrite.image : scene.oldMsg);
+        WriteFile(scene.journal(), FirstFormatJournal());
+        const Recovery recovery = RecoverFromJournal(scene.pair.msg, real);
+        EXPECT_EQ(recovery.outcome,
+                  renamed ? RecoveryOutcome::CompletedNew : RecoveryOutcome::RestoredOld)
+            << recovery.file;
+        EXPECT_TRUE(renamed ? scene.HoldsNewPair() : scene.HoldsOldPair());
+        EXPECT_TRUE(scene.Clean());
+    }
 }
 
 TEST(EditJournal, ReadsBackWhatWasWrittenAndNothingCutOrDamaged) {
-    store::BlockTable oldTable{};
-    store::BlockTable newTable{};
-    for (std::size_t j = 0; j < 12; ++j) {
-        oldTable[j] = static_cast<std::int32_t>(100 * j);
-        newTable[j] = static_cast<std::int32_t>(100 * j + (j > 2 ? 5 : 0));
-    }
-    const Journal journal{"/games/기병/game.exe", 1949984, oldTable, newTable, {1000, 0xABCDEF},
-                          {1005, 0x123456789}};
+    Journal journal;
+    journal.exe = "../실행/game.exe";
+    journal.exeOutsideRegions = {1978000, 0xABCDEF};
+    journal.regions = {{1949984, Bytes(48, 1), Bytes(48, 2)}, {1940488, {1, 2, 3}, {4, 5, 6}}};
+    journal.messageFile = MessageFileChange{"MESSAGE.DX", {1000, 0x1234}, {1005, 0x123456789}};
     const Bytes bytes = EncodeJournal(journal);
     EXPECT_EQ(DecodeJournal(bytes), journal);
+    journal.messageFile.reset();
+    EXPECT_EQ(DecodeJournal(EncodeJournal(journal)), journal);
+
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         EXPECT_FALSE(DecodeJournal(store::ByteSpan(bytes).first(cut)).has_value()) << cut;
     }
