@@ -1,0 +1,45 @@
+// The commands of velmora-cli. Each prints what it did and returns the exit status:
+// 0 success, 1 problems found (nothing written), 2 a file that cannot be read or written.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <vector>
+
+#include "core/po/import_check.h"
+
+namespace velmora::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitProblems = 1;
+inline constexpr int kExitUnreadable = 2;
+
+struct GamePaths {
+    std::filesystem::path exe;
+    std::filesystem::path msg;
+    std::int32_t startOffset = 0;
+};
+
+struct Output {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+int RunInfo(const GamePaths& paths, Output io);
+
+struct ExportRequest {
+    std::filesystem::path po;
+    std::vector<int> blocks;  // 1-based; empty for every block the edition has
+    bool fill = false;
+};
+int RunExport(const GamePaths& paths, const ExportRequest& request, Output io);
+
+struct ImportRequest {
+    std::filesystem::path po;
+    bool dryRun = false;
+    po::ImportOptions options;
+};
+int RunImport(const GamePaths& paths, const ImportRequest& request, Output io);
+
+}  // namespace velmora::cli

@@ -1,0 +1,112 @@
+// velmora-cli: the message file's texts from the command line, without a window.
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+
+namespace {
+
+using velmora::cli::GamePaths;
+
+constexpr std::int32_t kDefaultStartOffset = 1949984;
+
+void AddGameArguments(CLI::App& command, GamePaths& paths) {
+    command.add_option("EXE", paths.exe, "게임 실행파일")->required();
+    command.add_option("MSG", paths.msg, "메세지 파일")->required();
+    command.add_option("--start-offset", paths.startOffset, "블록 오프셋 표의 위치")
+        ->check(CLI::IsMember({1949984, 1959712, 9264892}))
+        ->capture_default_str();
+}
+
+std::optional<int> Number(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "1,3-5" as the blocks 1, 3, 4, 5; nullopt for anything else.
+std::optional<std::vector<int>> ParseBlocks(const std::string& text) {
+    std::vector<int> blocks;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string item = text.substr(from, comma - from);
+        const std::size_t dash = item.find('-');
+        const auto first = Number(item.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : Number(item.substr(dash + 1));
+        if (!first || !last || *first < 1 || *last > 12 || *first > *last) {
+            return std::nullopt;
+        }
+        for (int b = *first; b <= *last; ++b) {
+            blocks.push_back(b);
+        }
+        from = comma + 1;
+    }
+    return blocks;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"VELMORA 메세지 파일 도구: 정보, 번역 파일(PO) 내보내기와 적용", "velmora-cli"};
+    app.require_subcommand(1);
+
+    GamePaths infoPaths{{}, {}, kDefaultStartOffset};
+    CLI::App* info = app.add_subcommand("info", "판, 시작 오프셋, 블록마다 메세지 수와 크기");
+    AddGameArguments(*info, infoPaths);
+
+    GamePaths exportPaths{{}, {}, kDefaultStartOffset};
+    velmora::cli::ExportRequest exportRequest;
+    std::string blocks;
+    CLI::App* exporting = app.add_subcommand("export", "메세지를 번역 파일(PO)로 내보냅니다");
+    AddGameArguments(*exporting, exportPaths);
+    exporting->add_option("-o,--output", exportRequest.po, "만들 번역 파일(OUT.po)")->required();
+    exporting->add_option("--blocks", blocks, "내보낼 블록 (예: 1,3-5)");
+    exporting->add_flag("--fill", exportRequest.fill, "msgstr에 원문을 복사합니다");
+
+    GamePaths importPaths{{}, {}, kDefaultStartOffset};
+    velmora::cli::ImportRequest importRequest;
+    CLI::App* importing = app.add_subcommand("import", "번역 파일(PO)을 메세지 파일에 적용합니다");
+    AddGameArguments(*importing, importPaths);
+    importing->add_option("IN", importRequest.po, "적용할 번역 파일(IN.po)")->required();
+    importing->add_flag("--dry-run", importRequest.dryRun,
+                        "모든 검사를 하고 바뀔 것을 알리되 아무것도 쓰지 않습니다");
+    importing->add_flag("--skip-stale", importRequest.options.skipStale,
+                        "원문이 바뀐 항목은 알리고 빼고 적용합니다");
+    importing->add_flag("--allow-token-changes", importRequest.options.allowTokenChanges,
+                        "제어 코드와 ||| 구분자가 원문과 달라도 적용합니다");
+    importing->add_flag("--allow-korean-length-change",
+                        importRequest.options.allowKoreanLengthChange,
+                        "한글판 메세지의 길이 변경을 허용합니다");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? velmora::cli::kExitOk : velmora::cli::kExitUnreadable;
+    }
+    const velmora::cli::Output io{std::cout, std::cerr};
+    if (info->parsed()) {
+        return velmora::cli::RunInfo(infoPaths, io);
+    }
+    if (exporting->parsed()) {
+        if (!blocks.empty()) {
+            const auto chosen = ParseBlocks(blocks);
+            if (!chosen) {
+                std::cerr << "--blocks: 1부터 12까지의 블록 번호를 1,3-5처럼 적으세요: " << blocks
+                          << "\n";
+                return velmora::cli::kExitUnreadable;
+            }
+            exportRequest.blocks = *chosen;
+        }
+        return velmora::cli::RunExport(exportPaths, exportRequest, io);
+    }
+    return velmora::cli::RunImport(importPaths, importRequest, io);
+}
