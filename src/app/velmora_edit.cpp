@@ -6,6 +6,7 @@
 #include "app/velmora.h"
 #include "core/codec/display_text.h"
 #include "core/edit/commit.h"
+#include "core/edit/recovery_text.h"
 #include "core/edit/rewrite.h"
 #include "core/edit/token_rules.h"
 #include "core/store/decimal.h"
@@ -229,77 +230,15 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
     return false;
 }
 
-namespace {
-
-// A journal left as it was, with every file: what was found, the file it is about, and how
-// to go on.
-std::u16string JournalKeptText(std::u16string_view found, const std::filesystem::path& file,
-                               std::u16string_view next, const std::u16string& journal) {
-    return std::u16string(found) + u" 아무 파일도 바꾸지 않았습니다.\r\n" + file.u16string() +
-           u"\r\n" + std::u16string(next) + u"\r\n" + journal;
-}
-
-}  // namespace
-
 // A write that was cut short (the program or the machine stopped) left its journal: the
 // message file found decides which table belongs with it; a list apply is undone.
 bool velmora::RecoverInterruptedWrite() {
-    const edit::Recovery recovery = edit::RecoverFromJournal(MessagePath(), *files_);
-    const std::u16string journal = edit::JournalPath(MessagePath()).u16string();
-    switch (recovery.outcome) {
-        case edit::RecoveryOutcome::NothingToDo:
-            return true;
-        case edit::RecoveryOutcome::RestoredOld:
-            Tell(
-                u"지난번 저장이 끝나지 못하고 중단되어, 두 파일을 저장하기 전 상태로 "
-                u"맞추었습니다.");
-            return true;
-        case edit::RecoveryOutcome::CompletedNew:
-            Tell(
-                u"지난번 저장이 중단되었으나 메세지파일은 저장되어 있어, 실행파일을 그에 "
-                u"맞추었습니다.");
-            return true;
-        case edit::RecoveryOutcome::ListRestored:
-            Tell(
-                u"지난번 실행파일 목록 적용이 끝나지 못하고 중단되어, 실행파일을 적용하기 전 "
-                u"상태로 되돌렸습니다.");
-            return true;
-        case edit::RecoveryOutcome::Failed:
-            Tell(
-                u"지난번에 중단된 저장을 마무리하지 못했습니다. 두 파일에 쓸 수 있는지 "
-                u"확인하세요.\r\n" +
-                journal);
-            return false;
-        case edit::RecoveryOutcome::Unrecognised:
-            Tell(
-                u"지난번 저장이 중단된 기록이 있으나, 메세지파일이 저장 전과도 저장 후와도 "
-                u"다릅니다.\r\n두 파일을 확인한 뒤 기록 파일을 지우세요.\r\n" +
-                journal);
-            return false;
-        case edit::RecoveryOutcome::ExecutableUnrecognised:
-        case edit::RecoveryOutcome::MissingFile: {
-            const bool missing = recovery.outcome == edit::RecoveryOutcome::MissingFile;
-            Tell(JournalKeptText(
-                missing ? u"지난번 저장이 중단된 기록이 있으나, 기록이 가리키는 파일이 없습니다."
-                        : u"지난번 저장이 중단된 기록이 있으나, 실행파일이 저장 전과도 저장 "
-                          u"후와도 다릅니다.",
-                recovery.file,
-                missing ? u"그 파일을 이 자리에 두고 다시 불러오면 마무리됩니다. 그 파일이 "
-                          u"없다면 두 파일을 확인한 뒤 기록 파일을 지우세요."
-                        : u"기록을 남긴 실행파일을 그 자리에 두고 다시 불러오거나, 두 파일을 "
-                          u"확인한 뒤 기록 파일을 지우세요.",
-                journal));
-            return false;
-        }
-        case edit::RecoveryOutcome::Damaged:
-            break;
+    const edit::RecoveryNotice notice =
+        edit::DescribeRecovery(edit::RecoverFromJournal(MessagePath(), *files_), MessagePath());
+    if (!notice.text.empty()) {
+        Tell(notice.text);
     }
-    Tell(
-        u"지난번 저장의 기록 파일이 손상되어 아무 파일도 바꾸거나 지우지 않았습니다.\r\n디스크에 "
-        u"오류가 없는지 검사하고, 두 파일이 서로 맞는지 백업과 비교해 확인한 뒤 기록 파일을 "
-        u"지우세요. 같은 이름의 .tmp 파일에는 저장하려던 메세지파일이 있을 수 있습니다.\r\n" +
-        journal);
-    return false;
+    return notice.goOn;
 }
 
 // ---------------------------------------------------------------- offset correction

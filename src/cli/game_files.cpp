@@ -1,8 +1,8 @@
 #include "cli/game_files.h"
 
-#include "core/edit/commit.h"
 #include "core/edit/file_system.h"
-#include "core/edit/journal.h"
+#include "core/edit/recovery_text.h"
+#include "core/po/po_file.h"
 
 namespace velmora::cli {
 
@@ -12,31 +12,13 @@ bool IsBlank(const std::filesystem::path& path) {
     return path.string().find_first_not_of(' ') == std::string::npos;
 }
 
-// The window's words for a journal found at load; empty when there was none.
-std::string RecoveryNote(edit::RecoveryOutcome outcome, const std::filesystem::path& msg,
-                         bool& refused) {
-    refused = false;
-    switch (outcome) {
-        case edit::RecoveryOutcome::NothingToDo:
-            return {};
-        case edit::RecoveryOutcome::RestoredOld:
-            return "지난번 저장이 끝나지 못하고 중단되어, 두 파일을 저장하기 전 상태로 "
-                   "맞추었습니다.";
-        case edit::RecoveryOutcome::CompletedNew:
-            return "지난번 저장이 중단되었으나 메세지파일은 저장되어 있어, 실행파일을 그에 "
-                   "맞추었습니다.";
-        case edit::RecoveryOutcome::Failed:
-            refused = true;
-            return "지난번에 중단된 저장을 마무리하지 못했습니다. 두 파일에 쓸 수 있는지 "
-                   "확인하세요.\n" +
-                   edit::JournalPath(msg).string();
-        case edit::RecoveryOutcome::Unrecognised:
-            break;
+// The window's words, with line breaks for a terminal.
+std::string TerminalText(const std::u16string& text) {
+    std::string utf8 = po::Utf8Of(text);
+    for (std::size_t at = utf8.find("\r\n"); at != std::string::npos; at = utf8.find("\r\n", at)) {
+        utf8.erase(at, 1);
     }
-    refused = true;
-    return "지난번 저장이 중단된 기록이 있으나, 메세지파일이 저장 전과도 저장 후와도 "
-           "다릅니다.\n두 파일을 확인한 뒤 기록 파일을 지우세요.\n" +
-           edit::JournalPath(msg).string();
+    return utf8;
 }
 
 std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem::path& msg) {
@@ -74,9 +56,10 @@ std::variant<GameFiles, Refusal> OpenGameFiles(const std::filesystem::path& exe,
         return Refusal{"올바른 도르벤4PK의 실행파일이 아닙니다."};
     }
     edit::RealFileSystem files;
-    bool refused = false;
-    notes = RecoveryNote(edit::RecoverFromJournal(msg, files), msg, refused);
-    if (refused) {
+    const edit::RecoveryNotice notice =
+        edit::DescribeRecovery(edit::RecoverFromJournal(msg, files), msg);
+    notes = TerminalText(notice.text);
+    if (!notice.goOn) {
         return Refusal{notes};
     }
     GameFiles game;
