@@ -1,11 +1,13 @@
 // The process the crash test kills: one length-changing apply on the game files in a folder,
-// either through the main window's form model or through the commit of a copied run.
+// either through the main window's form model or through the commit of a copied run; or the
+// main window's load, which settles what a killed apply left.
 //
 //   velmora_crash_child edit <folder> [kill-after]
 //   velmora_crash_child copy <folder> <korean message file> [kill-after]
+//   velmora_crash_child load <folder> [kill-after]
 //
 // With kill-after n the process kills itself right after the n-th file operation of the
-// commit. Exit code 0: the apply finished; 3: it did not.
+// commit or of the recovery. Exit code 0: the apply or the load finished; 3: it did not.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +19,9 @@
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
 #include "crash_scene.h"
+#include "support/answering_platform.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/fixtures.h"
-#include "support/answering_platform.h"
 
 namespace {
 
@@ -55,10 +57,7 @@ int EditThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
     app::velmora form(platform);
     form.Form_Load();
     form.UseFileSystem(files);
-    form.txtSrc[0].Text = (folder / testing::kDefaultExeName).u16string();
-    form.txtSrc[1].Text = (folder / testing::kMessageFileName).u16string();
-    form.cmbOfs.Text = std::u16string(crash::kStartOffsetText);
-    form.cmdLoad_Click();
+    crash::LoadThroughForm(form, folder);
     form.lstBlock.SetListIndex(crash::kEditedBlock - 1);
     form.cmbItem[crash::kEditedBlock - 1].SetListIndex(crash::kEditedMessage - 1);
     form.optEdit.Value = true;
@@ -68,6 +67,14 @@ int EditThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
     const auto boxes = platform.BoxTexts();
     const bool done = !boxes.empty() && boxes.back() == u"작업이 완료되었습니다.";
     return done ? kApplied : kNotApplied;
+}
+
+int LoadThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
+    testing::AnsweringPlatform platform;
+    app::velmora form(platform);
+    form.Form_Load();
+    form.UseFileSystem(files);
+    return crash::LoadThroughForm(form, folder) ? kApplied : kNotApplied;
 }
 
 int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, edit::FileSystem& files) {
@@ -100,11 +107,16 @@ int main(int argc, char** argv) {
         FileOperations files(KillAfter(argc, argv, 3));
         return EditThroughForm(argv[2], files.get());
     }
+    if (mode == "load") {
+        FileOperations files(KillAfter(argc, argv, 3));
+        return LoadThroughForm(argv[2], files.get());
+    }
     if (mode == "copy" && argc > 3) {
         FileOperations files(KillAfter(argc, argv, 4));
         return CopyAndCommit(argv[2], argv[3], files.get());
     }
     std::cerr << "usage: velmora_crash_child edit <folder> [kill-after]\n"
-                 "       velmora_crash_child copy <folder> <korean message file> [kill-after]\n";
+                 "       velmora_crash_child copy <folder> <korean message file> [kill-after]\n"
+                 "       velmora_crash_child load <folder> [kill-after]\n";
     return kUsage;
 }

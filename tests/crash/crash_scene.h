@@ -1,10 +1,13 @@
-// What the crash test and the process it kills agree on: the game files, the edit and the
-// copied run.
+// What the crash tests and the process they kill agree on: the game files, the edit, the
+// copied run, and how the process is started, killed and followed by the next load.
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/velmora.h"
 #include "core/edit/rewrite.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
@@ -35,5 +38,29 @@ store::BlockTable TableOf(store::ByteSpan exe);
 // Korean block 2, messages 1 to 3, copied over block 3 from message 2 on.
 edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
                       store::ByteSpan koreanSource);
+
+// The main window (started with Form_Load) loading the pair in `folder`: the next load
+// after a crash. True when it got as far as listing the blocks.
+bool LoadThroughForm(app::velmora& form, const std::filesystem::path& folder);
+
+// ---- the killed process ----
+
+using Args = std::vector<std::string>;
+enum class Ending { Finished, Killed, Failed };
+
+// Every call that can change a file or a folder; a kill before each of them is a kill right
+// after the one before.
+extern const std::vector<std::string> kChangingCalls;
+
+// The child under strace, killed as it enters its n-th call of one kind.
+Args UnderStrace(const std::string& call, int n, const Args& child);
+// Runs the process to its end; `traced` when it runs under strace.
+Ending RunProcess(Args args, bool traced);
+bool TracerWorks();
+
+// Every file below a folder, by its path relative to it.
+std::vector<std::pair<std::string, store::Bytes>> FilesIn(const std::filesystem::path& folder);
+// Makes `to` hold exactly what `from` holds.
+void MirrorFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace velmora::crash

@@ -1,16 +1,12 @@
 // Kills a length-changing apply at every file operation and at every file system call of its
 // commit, and checks what the editor promises: the message file is there after every kill,
 // and after the next load's recovery the two game files are exactly the old pair or exactly
-// the new one.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// the new one. Then kills that recovery too, at each of its own operations, and moves or
+// copies the folder a kill left behind before loading it.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,79 +18,13 @@
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
 
-extern char** environ;
-
 namespace velmora::crash {
 namespace {
 
 namespace stdfs = std::filesystem;
-using Args = std::vector<std::string>;
 
-// Every call that can change a file or a folder; a kill before each of them is a kill right
-// after the one before.
-const std::vector<std::string> kChangingCalls = {
-    "openat", "write",    "pwrite64",  "fsync",  "fdatasync", "close",
-    "rename", "renameat", "renameat2", "unlink", "unlinkat",  "ftruncate",
-};
 // Far more calls of one kind than an apply makes: a loop that reaches it never ends otherwise.
 constexpr int kMaxKillPoints = 2000;
-
-enum class Ending { Finished, Killed, Failed };
-
-// The child under strace, killed as it enters its n-th call of one kind.
-Args UnderStrace(const std::string& call, int n, const Args& child) {
-    Args args = {"strace", "-f", "-qq", "-o/dev/null", "-etrace=" + call};
-    args.push_back("-einject=" + call + ":signal=SIGKILL:when=" + std::to_string(n));
-    args.push_back("--");
-    args.insert(args.end(), child.begin(), child.end());
-    return args;
-}
-
-// LeakSanitizer cannot run under a tracer; the tracer's runs skip it.
-std::vector<std::string> ChildEnvironment(bool traced) {
-    std::vector<std::string> env;
-    std::string asan = "ASAN_OPTIONS=";
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind(asan, 0) == 0) {
-            asan = entry + ":";
-        } else {
-            env.push_back(entry);
-        }
-    }
-    env.push_back(traced ? asan + "detect_leaks=0" : asan.substr(0, asan.size() - 1));
-    return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (auto& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-Ending RunProcess(Args args, bool traced) {
-    std::vector<std::string> env = ChildEnvironment(traced);
-    const auto argv = Pointers(args);
-    const auto envp = Pointers(env);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int quiet = ::open("/dev/null", O_WRONLY);
-        ::dup2(quiet, STDOUT_FILENO);
-        ::execvpe(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
-        return Ending::Failed;
-    }
-    if (WIFSIGNALED(status)) {
-        return WTERMSIG(status) == SIGKILL ? Ending::Killed : Ending::Failed;
-    }
-    return WEXITSTATUS(status) == 0 ? Ending::Finished : Ending::Failed;
-}
 
 enum class Apply { FormEdit, CopiedRun };
 enum class Killer { AfterFileOperation, BeforeSystemCall };
@@ -118,13 +48,15 @@ struct Tally {
     int endedNew = 0;
 };
 
-class CrashTest : public ::testing::TestWithParam<Case> {
+// The old pair, the new pair an unkilled apply makes of it, and a folder to kill in.
+class CrashScene {
   protected:
-    void SetUp() override {
+    void MakePairs(Apply apply) {
+        apply_ = apply;
         WriteOldPair(root_.path() / "old");
         oldPair_ = ReadPair(root_.path() / "old");
         koreanMsg_ = testing::WriteKoreanPair(root_.path() / "korean").msg;
-        ASSERT_EQ(RunProcess(ChildArgs(Fresh()), false), Ending::Finished);
+        ASSERT_EQ(RunProcess(ApplyArgs(Fresh()), false), Ending::Finished);
         newPair_ = ReadPair(work_);
         ASSERT_NE(newPair_, oldPair_);
     }
@@ -136,32 +68,74 @@ class CrashTest : public ::testing::TestWithParam<Case> {
         return work_;
     }
 
-    Args ChildArgs(const stdfs::path& folder) const {
-        if (GetParam().apply == Apply::FormEdit) {
+    Args ApplyArgs(const stdfs::path& folder) const {
+        if (apply_ == Apply::FormEdit) {
             return {VELMORA_CRASH_CHILD, "edit", folder.string()};
         }
         return {VELMORA_CRASH_CHILD, "copy", folder.string(), koreanMsg_.string()};
     }
 
+    static Args WithKillAfter(Args args, int n) {
+        args.push_back(std::to_string(n));
+        return args;
+    }
+
     // The next load: the form's own, or the recovery the copy commands run before it.
-    void Recover() {
-        if (GetParam().apply == Apply::FormEdit) {
+    void Recover(const stdfs::path& folder) {
+        if (apply_ == Apply::FormEdit) {
             testing::ScriptedPlatform platform;
             app::velmora form(platform);
             form.Form_Load();
-            form.txtSrc[0].Text = (work_ / testing::kDefaultExeName).u16string();
-            form.txtSrc[1].Text = (work_ / testing::kMessageFileName).u16string();
-            form.cmbOfs.Text = std::u16string(kStartOffsetText);
-            form.cmdLoad_Click();
-            EXPECT_EQ(form.lstBlock.ListCount(), store::kBlockCount) << "the load after the kill";
+            EXPECT_TRUE(LoadThroughForm(form, folder)) << "the load after the kill";
             return;
         }
         edit::RealFileSystem files;
         const auto outcome =
-            edit::RecoverFromJournal(work_ / testing::kMessageFileName, files).outcome;
+            edit::RecoverFromJournal(folder / testing::kMessageFileName, files).outcome;
         EXPECT_NE(outcome, edit::RecoveryOutcome::Failed);
         EXPECT_NE(outcome, edit::RecoveryOutcome::Unrecognised);
     }
+
+    // After the next load: exactly the old or the new pair, and the journal settled.
+    void ExpectSettled(const stdfs::path& folder, const std::string& where) {
+        const Pair found = ReadPair(folder);
+        tally_.endedOld += found == oldPair_ ? 1 : 0;
+        tally_.endedNew += found == newPair_ ? 1 : 0;
+        EXPECT_TRUE(found == oldPair_ || found == newPair_) << "a mixed pair " << where;
+        EXPECT_FALSE(stdfs::exists(edit::JournalPath(folder / testing::kMessageFileName)))
+            << "journal kept " << where;
+    }
+
+    // What an apply killed after each of its file operations left with a journal, each in a
+    // folder of its own.
+    std::vector<stdfs::path> KilledApplyStates() {
+        std::vector<stdfs::path> states;
+        for (int n = 1; n <= kMaxKillPoints; ++n) {
+            Fresh();
+            if (RunProcess(WithKillAfter(ApplyArgs(work_), n), false) != Ending::Killed) {
+                return states;
+            }
+            if (stdfs::exists(edit::JournalPath(work_ / testing::kMessageFileName))) {
+                states.push_back(root_.path() / ("state-" + std::to_string(n)));
+                MirrorFolder(work_, states.back());
+            }
+        }
+        ADD_FAILURE() << "the apply never finished";
+        return states;
+    }
+
+    testing::TempDir root_;
+    stdfs::path work_ = root_.path() / "work";
+    stdfs::path koreanMsg_;
+    Apply apply_ = Apply::FormEdit;
+    Pair oldPair_;
+    Pair newPair_;
+    Tally tally_;
+};
+
+class CrashTest : public CrashScene, public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override { MakePairs(GetParam().apply); }
 
     // Runs one killed apply on fresh files; false once the apply ran to its end unharmed.
     bool KillOnce(Args args, bool traced, const std::string& where) {
@@ -176,20 +150,15 @@ class CrashTest : public ::testing::TestWithParam<Case> {
         }
         ++tally_.kills;
         tally_.journalsLeft += stdfs::exists(edit::JournalPath(msg)) ? 1 : 0;
-        Recover();
-        const Pair found = ReadPair(work_);
-        tally_.endedOld += found == oldPair_ ? 1 : 0;
-        tally_.endedNew += found == newPair_ ? 1 : 0;
-        EXPECT_TRUE(found == oldPair_ || found == newPair_) << "a mixed pair " << where;
-        EXPECT_FALSE(stdfs::exists(edit::JournalPath(msg))) << "journal kept " << where;
+        Recover(work_);
+        ExpectSettled(work_, where);
         return !HasFailure();
     }
 
     void KillAfterEveryFileOperation() {
         for (int n = 1; n <= kMaxKillPoints; ++n) {
-            Args args = ChildArgs(work_);
-            args.push_back(std::to_string(n));
-            if (!KillOnce(args, false, "after file operation " + std::to_string(n))) {
+            if (!KillOnce(WithKillAfter(ApplyArgs(work_), n), false,
+                          "after file operation " + std::to_string(n))) {
                 return;
             }
         }
@@ -199,7 +168,7 @@ class CrashTest : public ::testing::TestWithParam<Case> {
     void KillBeforeEverySystemCall() {
         for (const std::string& call : kChangingCalls) {
             for (int n = 1; n <= kMaxKillPoints; ++n) {
-                const Args args = UnderStrace(call, n, ChildArgs(work_));
+                const Args args = UnderStrace(call, n, ApplyArgs(work_));
                 if (!KillOnce(args, true, "before " + call + " #" + std::to_string(n))) {
                     break;
                 }
@@ -207,19 +176,7 @@ class CrashTest : public ::testing::TestWithParam<Case> {
             ASSERT_FALSE(HasFailure()) << call;
         }
     }
-
-    testing::TempDir root_;
-    stdfs::path work_ = root_.path() / "work";
-    stdfs::path koreanMsg_;
-    Pair oldPair_;
-    Pair newPair_;
-    Tally tally_;
 };
-
-bool TracerWorks() {
-    return RunProcess({"strace", "-f", "-qq", "-o/dev/null", "--", "true"}, true) ==
-           Ending::Finished;
-}
 
 TEST_P(CrashTest, KilledApplyLeavesTheOldOrTheNewPair) {
     if (GetParam().killer == Killer::AfterFileOperation) {
@@ -248,6 +205,261 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CopiedRunAfterFileOperation", Apply::CopiedRun, Killer::AfterFileOperation},
         Case{"CopiedRunBeforeSystemCall", Apply::CopiedRun, Killer::BeforeSystemCall}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
+
+// The load that settles a killed apply, killed in turn after each of its own file
+// operations; the load after that must still end with the old or the new pair. (Every file
+// operation of the recovery goes through the file system the child kills in, so these kills
+// reach each of them; under strace the same points would take minutes of reads.)
+class RecoveryCrashTest : public CrashScene, public ::testing::Test {
+  protected:
+    void SetUp() override { MakePairs(Apply::FormEdit); }
+
+    // Kills the load of one state after each of its operations; counts the kills.
+    int KillEveryLoadOf(const stdfs::path& state) {
+        const Args load = {VELMORA_CRASH_CHILD, "load", work_.string()};
+        for (int n = 1; n <= kMaxKillPoints; ++n) {
+            const std::string where =
+                state.filename().string() + ", load killed after operation " + std::to_string(n);
+            MirrorFolder(state, work_);
+            const Ending ending = RunProcess(WithKillAfter(load, n), false);
+            EXPECT_NE(ending, Ending::Failed) << where;
+            Recover(work_);
+            ExpectSettled(work_, where);
+            if (ending != Ending::Killed || HasFailure()) {
+                return n - 1;
+            }
+        }
+        ADD_FAILURE() << "the load never finished";
+        return 0;
+    }
+};
+
+TEST_F(RecoveryCrashTest, KilledRecoveryLeavesTheOldOrTheNewPairAtTheNextLoad) {
+    const std::vector<stdfs::path> states = KilledApplyStates();
+    ASSERT_FALSE(states.empty());
+    int kills = 0;
+    for (const stdfs::path& state : states) {
+        kills += KillEveryLoadOf(state);
+        ASSERT_FALSE(HasFailure()) << state.filename();
+    }
+    RecordProperty("states", static_cast<int>(states.size()));
+    RecordProperty("recovery_kills", kills);
+    EXPECT_GT(kills, 0);
+    EXPECT_GT(tally_.endedOld, 0);
+    EXPECT_GT(tally_.endedNew, 0);
+}
+
+// After a kill the whole game folder is moved, or copied and the copy loaded: the load
+// settles the files it loads, and never touches the folder the copy came from.
+class MovedFolderTest : public CrashScene, public ::testing::Test {
+  protected:
+    void SetUp() override { MakePairs(Apply::FormEdit); }
+};
+
+TEST_F(MovedFolderTest, KilledApplyInAMovedOrCopiedFolderIsSettledWhereItIsLoaded) {
+    const std::vector<stdfs::path> states = KilledApplyStates();
+    ASSERT_FALSE(states.empty());
+    for (const stdfs::path& state : states) {
+        SCOPED_TRACE(state.filename().string());
+        const stdfs::path moved = root_.path() / "moved" / "게임";
+        stdfs::create_directories(moved.parent_path());
+        MirrorFolder(state, work_);
+        stdfs::rename(work_, moved);
+        Recover(moved);
+        ExpectSettled(moved, "in the moved folder");
+        stdfs::remove_all(moved);
+
+        MirrorFolder(state, work_);
+        const auto original = FilesIn(work_);
+        const stdfs::path copy = root_.path() / "copy";
+        MirrorFolder(work_, copy);
+        Recover(copy);
+        ExpectSettled(copy, "in the copy");
+        EXPECT_EQ(FilesIn(work_), original) << "the load of the copy touched the original";
+        Recover(work_);
+        ExpectSettled(work_, "in the original after the copy");
+        ASSERT_FALSE(HasFailure());
+    }
+    EXPECT_GT(tally_.endedOld, 0);
+    EXPECT_GT(tally_.endedNew, 0);
+}
+
+// Each state a journal can be found in, as the next load meets it: whether the load goes on,
+// the exact message it shows, and what becomes of the files.
+class JournalStateTest : public CrashScene, public ::testing::Test {
+  protected:
+    void SetUp() override { MakePairs(Apply::FormEdit); }
+
+    // A killed apply's state: with the temporary file still there (the executable holds the
+    // new table, the message file is the old one), or after the rename (the new message file).
+    stdfs::path StateWith(bool renamed) {
+        for (const stdfs::path& state : KilledApplyStates()) {
+            const stdfs::path msg = state / testing::kMessageFileName;
+            const bool tmp = stdfs::exists(edit::TempPath(msg));
+            const Pair pair = ReadPair(state);
+            if (renamed ? pair.msg == newPair_.msg
+                        : tmp && pair.msg == oldPair_.msg && pair.exe == newPair_.exe) {
+                return state;
+            }
+        }
+        ADD_FAILURE() << "no kill left that state";
+        return {};
+    }
+};
+
+enum class Files { Unchanged, OldPair, NewPair };
+
+TEST_F(JournalStateTest, TheLoadSaysWhatItFoundAndDidForEachJournalState) {
+    const stdfs::path withTmp = StateWith(false);
+    const stdfs::path renamed = StateWith(true);
+    ASSERT_FALSE(withTmp.empty() || renamed.empty());
+    const stdfs::path msg = work_ / testing::kMessageFileName;
+    const std::u16string journal = edit::JournalPath(msg).u16string();
+    const auto changeJournal = [](auto change) {
+        return [change](const stdfs::path& folder) {
+            const stdfs::path path = edit::JournalPath(folder / testing::kMessageFileName);
+            testing::WriteFile(path, change(testing::ReadFile(path)));
+        };
+    };
+    const std::u16string damaged =
+        u"지난번 저장의 기록 파일이 손상되어 아무 파일도 바꾸거나 지우지 않았습니다.\r\n디스크에 "
+        u"오류가 없는지 검사하고, 두 파일이 서로 맞는지 백업과 비교해 확인한 뒤 기록 파일을 "
+        u"지우세요. 같은 이름의 .tmp 파일에는 저장하려던 메세지파일이 있을 수 있습니다.\r\n" +
+        journal;
+    struct Row {
+        const char* name;
+        stdfs::path state;  // empty: the old pair alone
+        std::function<void(const stdfs::path&)> change;
+        bool loads;
+        std::vector<std::u16string> boxes;
+        Files files;
+    };
+    const std::vector<Row> rows = {
+        {"no journal", {}, [](const stdfs::path&) {}, true, {}, Files::Unchanged},
+        {"journal with the temporary file",
+         withTmp,
+         [](const stdfs::path&) {},
+         true,
+         {u"지난번 저장이 끝나지 못하고 중단되어, 두 파일을 저장하기 전 상태로 맞추었습니다."},
+         Files::OldPair},
+        {"journal after the message file was replaced",
+         renamed,
+         [](const stdfs::path&) {},
+         true,
+         {u"지난번 저장이 중단되었으나 메세지파일은 저장되어 있어, 실행파일을 그에 "
+          u"맞추었습니다."},
+         Files::NewPair},
+        {"torn journal",
+         withTmp,
+         changeJournal([](store::Bytes b) {
+             b.resize(b.size() / 2);
+             return b;
+         }),
+         false,
+         {damaged},
+         Files::Unchanged},
+        {"empty journal",
+         withTmp,
+         changeJournal([](store::Bytes) { return store::Bytes(); }),
+         false,
+         {damaged},
+         Files::Unchanged},
+        {"journal with one flipped byte",
+         withTmp,
+         changeJournal([](store::Bytes b) {
+             b[b.size() / 3] ^= 0x04;
+             return b;
+         }),
+         false,
+         {damaged},
+         Files::Unchanged},
+        {"message file neither the old nor the new one",
+         withTmp,
+         [](const stdfs::path& folder) {
+             store::Bytes bytes = testing::ReadFile(folder / testing::kMessageFileName);
+             bytes.push_back(0);
+             testing::WriteFile(folder / testing::kMessageFileName, bytes);
+         },
+         false,
+         {u"지난번 저장이 중단된 기록이 있으나, 메세지파일이 저장 전과도 저장 후와도 "
+          u"다릅니다.\r\n두 파일을 확인한 뒤 기록 파일을 지우세요.\r\n" +
+          journal},
+         Files::Unchanged},
+        {"executable neither the old nor the new one",
+         withTmp,
+         [](const stdfs::path& folder) {
+             store::Bytes bytes = testing::ReadFile(folder / testing::kDefaultExeName);
+             bytes[16] ^= 0x01;
+             testing::WriteFile(folder / testing::kDefaultExeName, bytes);
+         },
+         false,
+         {u"지난번 저장이 중단된 기록이 있으나, 실행파일이 저장 전과도 저장 후와도 다릅니다. "
+          u"아무 파일도 바꾸지 않았습니다.\r\n" +
+          (work_ / testing::kDefaultExeName).u16string() +
+          u"\r\n기록을 남긴 실행파일을 그 자리에 두고 다시 불러오거나, 두 파일을 확인한 뒤 "
+          u"기록 파일을 지우세요.\r\n" +
+          journal},
+         Files::Unchanged},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.state.empty()) {
+            Fresh();
+        } else {
+            MirrorFolder(row.state, work_);
+        }
+        row.change(work_);
+        const auto before = FilesIn(work_);
+        testing::ScriptedPlatform platform;
+        app::velmora form(platform);
+        form.Form_Load();
+        EXPECT_EQ(LoadThroughForm(form, work_), row.loads);
+        EXPECT_EQ(platform.BoxTexts(), row.boxes);
+        switch (row.files) {
+            case Files::Unchanged:
+                EXPECT_EQ(FilesIn(work_), before);
+                break;
+            case Files::OldPair:
+            case Files::NewPair:
+                EXPECT_EQ(ReadPair(work_), row.files == Files::OldPair ? oldPair_ : newPair_);
+                EXPECT_EQ(FilesIn(work_).size(), 2u) << "journal or temporary file left";
+                break;
+        }
+    }
+}
+
+// The folder was copied without its executable, and the copy's message file loaded with the
+// original's executable: the load names the executable it expects beside the journal, and
+// writes into neither folder.
+TEST_F(JournalStateTest, AJournalWhoseExecutableIsMissingNamesItAndTouchesNoOtherFolder) {
+    const stdfs::path state = StateWith(false);
+    ASSERT_FALSE(state.empty());
+    const stdfs::path copy = root_.path() / "copy";
+    MirrorFolder(state, copy);
+    stdfs::remove(copy / testing::kDefaultExeName);
+    const auto original = FilesIn(state);
+    const auto copied = FilesIn(copy);
+
+    testing::ScriptedPlatform platform;
+    app::velmora form(platform);
+    form.Form_Load();
+    form.txtSrc[0].Text = (state / testing::kDefaultExeName).u16string();
+    form.txtSrc[1].Text = (copy / testing::kMessageFileName).u16string();
+    form.cmbOfs.Text = std::u16string(kStartOffsetText);
+    form.cmdLoad_Click();
+
+    const std::u16string expected =
+        u"지난번 저장이 중단된 기록이 있으나, 기록이 가리키는 파일이 없습니다. 아무 파일도 "
+        u"바꾸지 않았습니다.\r\n" +
+        (copy / testing::kDefaultExeName).u16string() +
+        u"\r\n그 파일을 이 자리에 두고 다시 불러오면 마무리됩니다. 그 파일이 없다면 두 파일을 "
+        u"확인한 뒤 기록 파일을 지우세요.\r\n" +
+        edit::JournalPath(copy / testing::kMessageFileName).u16string();
+    EXPECT_EQ(platform.BoxTexts(), std::vector<std::u16string>{expected});
+    EXPECT_EQ(form.lstBlock.ListCount(), 0);
+    EXPECT_EQ(FilesIn(state), original);
+    EXPECT_EQ(FilesIn(copy), copied);
+}
 
 }  // namespace
 }  // namespace velmora::crash
