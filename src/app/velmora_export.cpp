@@ -7,6 +7,7 @@
 #include "app/form_text.h"
 #include "app/velmora.h"
 #include "core/codec/display_text.h"
+#include "core/edit/commit.h"
 #include "core/export/exe_lists.h"
 #include "core/export/list_file.h"
 #include "core/export/message_lists.h"
@@ -93,9 +94,10 @@ Repacked Repack(const lists::ListFile<Entry>& file, const lists::ListPlace& plac
     return std::move(*region);
 }
 
-// Everything is read and checked before the executable is touched.
-std::u16string ApplyExeList(const std::u16string& exe, const lists::ListPlace& place,
-                            bool characters) {
+// Everything is read and checked before the executable is touched; the write itself is
+// journaled beside the message file, so that a crash in the middle is undone at the next load.
+std::u16string ApplyExeList(const std::u16string& exe, const std::filesystem::path& msg,
+                            const lists::ListPlace& place, bool characters, edit::FileSystem& fs) {
     const std::filesystem::path textPath(exe + ListFileSuffix(characters));
     const std::u16string unreadable = textPath.u16string() + u"를 불러오는 데에 실패했습니다.";
     const auto text =
@@ -110,8 +112,14 @@ std::u16string ApplyExeList(const std::u16string& exe, const lists::ListPlace& p
     if (const auto* refusal = std::get_if<std::u16string>(&repacked)) {
         return *refusal;
     }
-    if (!store::WriteBytesAt(std::filesystem::path(exe), place.tableStart,
-                             std::get<store::Bytes>(repacked))) {
+    const edit::CommitResult written = edit::PatchExecutable(
+        std::filesystem::path(exe), msg, place.tableStart, std::get<store::Bytes>(repacked), fs);
+    if (written.failure == edit::CommitFailure::Journal) {
+        return u"기록 파일 때문에 적용하지 못했습니다. 남은 기록 파일이 있으면 데이터를 다시 "
+               u"불러와 마무리하고, 없으면 그 폴더에 쓸 수 있는지 확인하세요.\r\n" +
+               written.file.u16string();
+    }
+    if (!written.ok()) {
         return u"실행파일에 쓸 수 없습니다.\r\n" + exe;
     }
     return exe + u"로의 적용이 완료되었습니다.";
@@ -240,7 +248,7 @@ void velmora::mnuListEXE_Click(int index) {
         return;
     }
     Tell(index % 2 == 0 ? ExtractExeList(exe, *place, characters)
-                        : ApplyExeList(exe, *place, characters));
+                        : ApplyExeList(exe, MessagePath(), *place, characters, *files_));
 }
 
 }  // namespace velmora::app

@@ -1,9 +1,11 @@
 // The process the crash test kills: one length-changing apply on the game files in a folder,
 // either through the main window's form model or through the commit of a copied run; or the
-// main window's load, which settles what a killed apply left.
+// main window's apply of the city list file beside the executable; or the main window's
+// load, which settles what a killed apply left.
 //
 //   velmora_crash_child edit <folder> [kill-after]
 //   velmora_crash_child copy <folder> <korean message file> [kill-after]
+//   velmora_crash_child list <folder> [kill-after]
 //   velmora_crash_child load <folder> [kill-after]
 //
 // With kill-after n the process kills itself right after the n-th file operation of the
@@ -77,6 +79,19 @@ int LoadThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
     return crash::LoadThroughForm(form, folder) ? kApplied : kNotApplied;
 }
 
+int ApplyCityList(const stdfs::path& folder, edit::FileSystem& files) {
+    testing::AnsweringPlatform platform;
+    app::velmora form(platform);
+    form.Form_Load();
+    form.UseFileSystem(files);
+    crash::LoadThroughForm(form, folder);
+    form.mnuListEXE_Click(1);
+    const auto boxes = platform.BoxTexts();
+    const std::u16string done =
+        (folder / testing::kDefaultExeName).u16string() + u"로의 적용이 완료되었습니다.";
+    return !boxes.empty() && boxes.back() == done ? kApplied : kNotApplied;
+}
+
 int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, edit::FileSystem& files) {
     const crash::Pair old = crash::ReadPair(folder);
     const store::BlockTable table = crash::TableOf(old.exe);
@@ -107,6 +122,10 @@ int main(int argc, char** argv) {
         FileOperations files(KillAfter(argc, argv, 3));
         return EditThroughForm(argv[2], files.get());
     }
+    if (mode == "list") {
+        FileOperations files(KillAfter(argc, argv, 3));
+        return ApplyCityList(argv[2], files.get());
+    }
     if (mode == "load") {
         FileOperations files(KillAfter(argc, argv, 3));
         return LoadThroughForm(argv[2], files.get());
@@ -117,6 +136,7 @@ int main(int argc, char** argv) {
     }
     std::cerr << "usage: velmora_crash_child edit <folder> [kill-after]\n"
                  "       velmora_crash_child copy <folder> <korean message file> [kill-after]\n"
+                 "       velmora_crash_child list <folder> [kill-after]\n"
                  "       velmora_crash_child load <folder> [kill-after]\n";
     return kUsage;
 }

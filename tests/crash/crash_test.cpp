@@ -26,7 +26,7 @@ namespace stdfs = std::filesystem;
 // Far more calls of one kind than an apply makes: a loop that reaches it never ends otherwise.
 constexpr int kMaxKillPoints = 2000;
 
-enum class Apply { FormEdit, CopiedRun };
+enum class Apply { FormEdit, CopiedRun, CityList };
 enum class Killer { AfterFileOperation, BeforeSystemCall };
 
 struct Case {
@@ -56,6 +56,10 @@ class CrashScene {
         WriteOldPair(root_.path() / "old");
         oldPair_ = ReadPair(root_.path() / "old");
         koreanMsg_ = testing::WriteKoreanPair(root_.path() / "korean").msg;
+        if (apply == Apply::CityList) {
+            extraFiles_ = {{std::string(testing::kDefaultExeName) + "-b1.txt",
+                            EditedCityList(root_.path() / "old")}};
+        }
         ASSERT_EQ(RunProcess(ApplyArgs(Fresh()), false), Ending::Finished);
         newPair_ = ReadPair(work_);
         ASSERT_NE(newPair_, oldPair_);
@@ -65,12 +69,46 @@ class CrashScene {
         stdfs::remove_all(work_);
         stdfs::create_directories(work_);
         WritePair(work_, oldPair_);
+        for (const auto& [name, bytes] : extraFiles_) {
+            testing::WriteFile(work_ / name, bytes);
+        }
         return work_;
     }
 
+    // The city list of the pair in `folder` as extracted, with its first two cities swapped:
+    // applying it rewrites the strings and the pointers.
+    static store::Bytes EditedCityList(const stdfs::path& folder) {
+        testing::ScriptedPlatform platform;
+        app::velmora form(platform);
+        form.Form_Load();
+        EXPECT_TRUE(LoadThroughForm(form, folder));
+        form.mnuListEXE_Click(0);
+        const stdfs::path text = folder / (std::string(testing::kDefaultExeName) + "-b1.txt");
+        const store::Bytes bytes = testing::ReadFile(text);
+        stdfs::remove(text);
+        std::vector<store::Bytes> lines(1);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            lines.back().push_back(bytes[i]);
+            if (bytes[i] == '\n') {
+                lines.emplace_back();
+            }
+        }
+        std::swap(lines.at(1), lines.at(2));
+        store::Bytes edited;
+        for (const store::Bytes& line : lines) {
+            edited.insert(edited.end(), line.begin(), line.end());
+        }
+        return edited;
+    }
+
     Args ApplyArgs(const stdfs::path& folder) const {
-        if (apply_ == Apply::FormEdit) {
-            return {VELMORA_CRASH_CHILD, "edit", folder.string()};
+        switch (apply_) {
+            case Apply::FormEdit:
+                return {VELMORA_CRASH_CHILD, "edit", folder.string()};
+            case Apply::CityList:
+                return {VELMORA_CRASH_CHILD, "list", folder.string()};
+            case Apply::CopiedRun:
+                break;
         }
         return {VELMORA_CRASH_CHILD, "copy", folder.string(), koreanMsg_.string()};
     }
@@ -82,7 +120,7 @@ class CrashScene {
 
     // The next load: the form's own, or the recovery the copy commands run before it.
     void Recover(const stdfs::path& folder) {
-        if (apply_ == Apply::FormEdit) {
+        if (apply_ != Apply::CopiedRun) {
             testing::ScriptedPlatform platform;
             app::velmora form(platform);
             form.Form_Load();
@@ -128,6 +166,7 @@ class CrashScene {
     stdfs::path work_ = root_.path() / "work";
     stdfs::path koreanMsg_;
     Apply apply_ = Apply::FormEdit;
+    std::vector<std::pair<std::string, store::Bytes>> extraFiles_;  // written with each pair
     Pair oldPair_;
     Pair newPair_;
     Tally tally_;
@@ -203,16 +242,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FormEditAfterFileOperation", Apply::FormEdit, Killer::AfterFileOperation},
         Case{"FormEditBeforeSystemCall", Apply::FormEdit, Killer::BeforeSystemCall},
         Case{"CopiedRunAfterFileOperation", Apply::CopiedRun, Killer::AfterFileOperation},
-        Case{"CopiedRunBeforeSystemCall", Apply::CopiedRun, Killer::BeforeSystemCall}),
+        Case{"CopiedRunBeforeSystemCall", Apply::CopiedRun, Killer::BeforeSystemCall},
+        Case{"CityListAfterFileOperation", Apply::CityList, Killer::AfterFileOperation},
+        Case{"CityListBeforeSystemCall", Apply::CityList, Killer::BeforeSystemCall}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // The load that settles a killed apply, killed in turn after each of its own file
 // operations; the load after that must still end with the old or the new pair. (Every file
 // operation of the recovery goes through the file system the child kills in, so these kills
 // reach each of them; under strace the same points would take minutes of reads.)
-class RecoveryCrashTest : public CrashScene, public ::testing::Test {
+class RecoveryCrashTest : public CrashScene, public ::testing::TestWithParam<Apply> {
   protected:
-    void SetUp() override { MakePairs(Apply::FormEdit); }
+    void SetUp() override { MakePairs(GetParam()); }
 
     // Kills the load of one state after each of its operations; counts the kills.
     int KillEveryLoadOf(const stdfs::path& state) {
@@ -234,7 +275,7 @@ class RecoveryCrashTest : public CrashScene, public ::testing::Test {
     }
 };
 
-TEST_F(RecoveryCrashTest, KilledRecoveryLeavesTheOldOrTheNewPairAtTheNextLoad) {
+TEST_P(RecoveryCrashTest, KilledRecoveryLeavesTheOldOrTheNewPairAtTheNextLoad) {
     const std::vector<stdfs::path> states = KilledApplyStates();
     ASSERT_FALSE(states.empty());
     int kills = 0;
@@ -246,8 +287,17 @@ TEST_F(RecoveryCrashTest, KilledRecoveryLeavesTheOldOrTheNewPairAtTheNextLoad) {
     RecordProperty("recovery_kills", kills);
     EXPECT_GT(kills, 0);
     EXPECT_GT(tally_.endedOld, 0);
-    EXPECT_GT(tally_.endedNew, 0);
+    if (GetParam() == Apply::FormEdit) {
+        EXPECT_GT(tally_.endedNew, 0);  // a list apply cut off is always undone
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Applies, RecoveryCrashTest,
+                         ::testing::Values(Apply::FormEdit, Apply::CityList),
+                         [](const ::testing::TestParamInfo<Apply>& test) {
+                             return std::string(test.param == Apply::FormEdit ? "FormEdit"
+                                                                              : "CityList");
+                         });
 
 // After a kill the whole game folder is moved, or copied and the copy loaded: the load
 // settles the files it loads, and never touches the folder the copy came from.
@@ -459,6 +509,36 @@ TEST_F(JournalStateTest, AJournalWhoseExecutableIsMissingNamesItAndTouchesNoOthe
     EXPECT_EQ(form.lstBlock.ListCount(), 0);
     EXPECT_EQ(FilesIn(state), original);
     EXPECT_EQ(FilesIn(copy), copied);
+}
+
+// A city list apply cut off after it began to write the executable: the load puts the
+// executable's old bytes back and says so.
+class ListJournalTest : public CrashScene, public ::testing::Test {
+  protected:
+    void SetUp() override { MakePairs(Apply::CityList); }
+};
+
+TEST_F(ListJournalTest, TheLoadUndoesAListApplyCutOffInTheExecutable) {
+    int undone = 0;
+    for (const stdfs::path& state : KilledApplyStates()) {
+        if (ReadPair(state).exe == oldPair_.exe) {
+            continue;
+        }
+        SCOPED_TRACE(state.filename().string());
+        MirrorFolder(state, work_);
+        testing::ScriptedPlatform platform;
+        app::velmora form(platform);
+        form.Form_Load();
+        EXPECT_TRUE(LoadThroughForm(form, work_));
+        EXPECT_EQ(platform.BoxTexts(),
+                  std::vector<std::u16string>{
+                      u"지난번 실행파일 목록 적용이 끝나지 못하고 중단되어, 실행파일을 적용하기 "
+                      u"전 상태로 되돌렸습니다."});
+        EXPECT_EQ(ReadPair(work_), oldPair_);
+        EXPECT_FALSE(stdfs::exists(edit::JournalPath(work_ / testing::kMessageFileName)));
+        ++undone;
+    }
+    EXPECT_GT(undone, 0) << "no kill came while the executable was written";
 }
 
 }  // namespace

@@ -227,6 +227,40 @@ CommitResult CommitRewrite(const CommitTarget& target, const BlockTable& oldTabl
     return Settle(fs, paths);
 }
 
+CommitResult PatchExecutable(const std::filesystem::path& exe, const std::filesystem::path& msg,
+                             std::uint64_t pos, ByteSpan bytes, FileSystem& fs) {
+    const Paths paths = PathsFor(msg);
+    if (fs.Exists(paths.journal)) {
+        return Failure(CommitFailure::Journal, paths.journal);
+    }
+    const auto oldExe = fs.ReadFile(exe);
+    if (!oldExe || pos > oldExe->size() || oldExe->size() - pos < bytes.size()) {
+        return Failure(CommitFailure::Executable, exe);
+    }
+    Journal journal;
+    journal.exe = PathFromFolder(paths.folder, exe);
+    const ByteSpan old = ByteSpan(*oldExe).subspan(static_cast<std::size_t>(pos), bytes.size());
+    journal.regions.push_back(
+        {pos, Bytes(old.begin(), old.end()), Bytes(bytes.begin(), bytes.end())});
+    journal.exeOutsideRegions = FingerprintOutside(*oldExe, journal.regions);
+    if (!WriteJournal(fs, msg, journal)) {
+        return Failure(CommitFailure::Journal, paths.journal);
+    }
+    if (!WriteDurably(fs, exe, OpenMode::WriteExisting, pos, bytes)) {
+        // The old bytes go back; if that fails too the journal stays for the next load.
+        if (WriteDurably(fs, exe, OpenMode::WriteExisting, pos, old) &&
+            RemoveIfPresent(fs, paths.journal)) {
+            fs.SyncFolder(paths.folder);
+        }
+        return Failure(CommitFailure::Executable, exe);
+    }
+    if (!RemoveIfPresent(fs, paths.journal)) {
+        return Failure(CommitFailure::Journal, paths.journal);  // the next load undoes it
+    }
+    fs.SyncFolder(paths.folder);  // a journal that comes back only undoes the whole apply
+    return {};
+}
+
 bool WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal) {
     const Paths paths = PathsFor(msg);
     const std::filesystem::path draft = JournalDraftPath(msg);

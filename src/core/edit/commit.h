@@ -40,6 +40,14 @@ CommitResult CommitRewrite(const CommitTarget& target, const store::BlockTable& 
                            const store::BlockTable& newTable, store::ByteSpan oldImage,
                            store::ByteSpan newImage, FileSystem& fs);
 
+// Overwrites `bytes` of the executable at `pos` in place (an executable list apply), with
+// the old bytes of that region recorded in a journal beside the message file and flushed
+// before the executable is touched. A failed write puts the old bytes back; a crash is
+// undone at the next load. Refused when an earlier write left its journal. The result's
+// file names what failed: the journal, or the executable.
+CommitResult PatchExecutable(const std::filesystem::path& exe, const std::filesystem::path& msg,
+                             std::uint64_t pos, store::ByteSpan bytes, FileSystem& fs);
+
 enum class RecoveryOutcome {
     NothingToDo,   // no journal
     RestoredOld,   // the message file is the old one: the old table is in the executable

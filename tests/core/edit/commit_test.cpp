@@ -138,20 +138,23 @@ TEST(EditCommit, AFailureAtAnyFileOperationLeavesTheOldPairOrTheWholeNewOne) {
                                        CommitFailure::Executable, CommitFailure::MessageFile}));
 }
 
-TEST(EditCommit, ACrashAfterAnyFileOperationIsSettledAtTheNextLoad) {
+// Runs `write` on a fresh scene once for every point a crash can come at (before the first
+// of its file operations and after each), leaves the files as that crash would have, and
+// lets `check` look at them.
+template <typename SceneType>
+void ForEachCrashPoint(CommitResult (SceneType::*write)(FileSystem&) const,
+                       const std::function<void(const SceneType&, RealFileSystem&)>& check) {
     RealFileSystem real;
     int total = 0;
     {
-        const Scene scene;
+        const SceneType scene;
         FaultInjectingFileSystem counter(real);
-        ASSERT_TRUE(scene.Commit(counter).ok());
+        ASSERT_TRUE((scene.*write)(counter).ok());
         total = counter.operations();
     }
-    std::string pairs;  // 'o' for the old pair, 'n' for the new one, per crash point
-    std::set<RecoveryOutcome> outcomes;
     for (int k = 0; k <= total; ++k) {
         SCOPED_TRACE("crash after operation " + std::to_string(k));
-        const Scene scene;
+        const SceneType scene;
         const testing::TempDir crashed;
         MirrorFiles(scene.dir.path(), crashed.path());
         FaultInjectingFileSystem fs(real);
@@ -160,9 +163,16 @@ TEST(EditCommit, ACrashAfterAnyFileOperationIsSettledAtTheNextLoad) {
                 MirrorFiles(scene.dir.path(), crashed.path());
             }
         });
-        ASSERT_TRUE(scene.Commit(fs).ok());
+        ASSERT_TRUE((scene.*write)(fs).ok());
         MirrorFiles(crashed.path(), scene.dir.path());
+        check(scene, real);
+    }
+}
 
+TEST(EditCommit, ACrashAfterAnyFileOperationIsSettledAtTheNextLoad) {
+    std::string pairs;  // 'o' for the old pair, 'n' for the new one, per crash point
+    std::set<RecoveryOutcome> outcomes;
+    ForEachCrashPoint<Scene>(&Scene::Commit, [&](const Scene& scene, RealFileSystem& real) {
         const bool journalLeft = stdfs::exists(scene.journal());
         const RecoveryOutcome outcome = RecoverFromJournal(scene.pair.msg, real).outcome;
         outcomes.insert(outcome);
@@ -181,7 +191,7 @@ TEST(EditCommit, ACrashAfterAnyFileOperationIsSettledAtTheNextLoad) {
         } else {
             ADD_FAILURE() << "the pair is neither the old nor the new one";
         }
-    }
+    });
     // Old up to the rename, new from it on; both kinds of repair were needed somewhere.
     const auto firstNew = pairs.find('n');
     ASSERT_NE(firstNew, std::string::npos) << pairs;
@@ -473,6 +483,76 @@ TEST(EditRecovery, AJournalOfTheFirstFormatIsStillRecovered) {
         EXPECT_TRUE(renamed ? scene.HoldsNewPair() : scene.HoldsOldPair());
         EXPECT_TRUE(scene.Clean());
     }
+}
+
+// An executable list apply: 300 bytes of the executable rewritten in place.
+struct PatchScene : Scene {
+    static constexpr std::uint64_t kPos = 1940488;
+    Bytes patch = Bytes(300, 0x5A);
+    Bytes patchedExe = oldExe;
+
+    PatchScene() {
+        std::copy(patch.begin(), patch.end(),
+                  patchedExe.begin() + static_cast<std::ptrdiff_t>(kPos));
+    }
+    CommitResult Patch(FileSystem& fs) const {
+        return PatchExecutable(pair.exe, pair.msg, kPos, patch, fs);
+    }
+};
+
+TEST(EditPatch, AFailureAtAnyFileOperationLeavesTheOldExecutableOnceTheNextLoadRan) {
+    RealFileSystem real;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 100) << "the patch never succeeded";
+        SCOPED_TRACE("failing operation " + std::to_string(n));
+        const PatchScene scene;
+        FaultInjectingFileSystem fs(real, n);
+        const CommitResult result = scene.Patch(fs);
+        const bool journalLeft = stdfs::exists(scene.journal());
+        const Recovery recovery = RecoverFromJournal(scene.pair.msg, real);
+        EXPECT_EQ(recovery.outcome,
+                  journalLeft ? RecoveryOutcome::ListRestored : RecoveryOutcome::NothingToDo);
+        EXPECT_EQ(ReadFile(scene.pair.msg), scene.oldMsg);
+        EXPECT_TRUE(scene.Clean());
+        if (result.ok()) {
+            EXPECT_EQ(ReadFile(scene.pair.exe), scene.patchedExe);
+            break;
+        }
+        EXPECT_EQ(ReadFile(scene.pair.exe), scene.oldExe);
+        EXPECT_EQ(result.file,
+                  result.failure == CommitFailure::Journal ? scene.journal() : scene.pair.exe);
+    }
+}
+
+TEST(EditPatch, ACrashAfterAnyFileOperationIsUndoneAtTheNextLoad) {
+    int restored = 0;
+    ForEachCrashPoint<PatchScene>(
+        &PatchScene::Patch, [&](const PatchScene& scene, RealFileSystem& real) {
+            const bool journalLeft = stdfs::exists(scene.journal());
+            const Bytes exeAtCrash = ReadFile(scene.pair.exe);
+            const RecoveryOutcome outcome = RecoverFromJournal(scene.pair.msg, real).outcome;
+            EXPECT_TRUE(scene.Clean());
+            EXPECT_EQ(ReadFile(scene.pair.msg), scene.oldMsg);
+            if (journalLeft) {
+                EXPECT_EQ(outcome, RecoveryOutcome::ListRestored);
+                EXPECT_EQ(ReadFile(scene.pair.exe), scene.oldExe);
+                restored += exeAtCrash != scene.oldExe ? 1 : 0;
+            } else {
+                EXPECT_EQ(outcome, RecoveryOutcome::NothingToDo);
+                EXPECT_EQ(exeAtCrash, ReadFile(scene.pair.exe));
+            }
+        });
+    EXPECT_GT(restored, 0) << "no crash came between the write and the journal's removal";
+}
+
+TEST(EditPatch, RefusedWhileAnEarlierWriteIsUnsettled) {
+    RealFileSystem real;
+    const PatchScene scene;
+    LeaveCrashAfterTableWrite(scene);
+    const auto before = FilesIn(scene.dir.path());
+    const CommitResult result = scene.Patch(real);
+    EXPECT_EQ(result.failure, CommitFailure::Journal);
+    EXPECT_EQ(FilesIn(scene.dir.path()), before);
 }
 
 TEST(EditJournal, ReadsBackWhatWasWrittenAndNothingCutOrDamaged) {
