@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "velmora_version.h"
+
 namespace velmora::app {
 
 // Numbers as the window writes them: plain decimal.
@@ -18,6 +20,14 @@ inline std::u16string ZeroPadded(std::int64_t value, std::size_t width) {
         digits.insert(0, width - digits.size(), u'0');
     }
     return digits;
+}
+
+// The window's design caption with the version appended: "도르벤4PK 메세지 에디터 v1.0".
+inline std::u16string VersionedCaption(std::u16string_view designCaption) {
+    std::u16string caption(designCaption);
+    caption += u" v";
+    caption += kVersionText;
+    return caption;
 }
 
 // Removes leading and trailing spaces, as the classic Trim does.

@@ -53,7 +53,7 @@ velmora::velmora(platform::Platform& platform)
 // ---------------------------------------------------------------- start-up
 
 void velmora::Form_Load() {
-    Caption += u" v1.0";
+    Caption = VersionedCaption(Caption);
     AppTitle = u"VELMORA";
     mnuDtran.Enabled = false;
     mnuDcpy.Enabled = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/controls.h"
@@ -45,7 +46,8 @@ class velmora {
     velmora& operator=(const velmora&) = delete;
 
     // ---- the form ----
-    std::u16string Caption = u"도르벤4PK 메세지 에디터";
+    static constexpr std::u16string_view kDesignCaption = u"도르벤4PK 메세지 에디터";
+    std::u16string Caption{kDesignCaption};
     std::u16string AppTitle;
     int Height = kViewHeight;
     int Left = 0;

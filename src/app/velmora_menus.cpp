@@ -2,6 +2,8 @@
 // and the indexed groups with their handlers.
 #include "app/velmora.h"
 
+#include "app/form_text.h"
+
 namespace velmora::app {
 
 using controls::AddGroupItem;
@@ -127,8 +129,8 @@ void velmora::BuildHelpAndListMenus() {
     mnuHelp = MakeMenuItem("mnuHelp", u"도움말(&H)");
     mnuInfo = MakeAction("mnuInfo", u"사용시 주의사항", [this] { mnuInfo_Click(); });
     mnuInfo.Shortcut = u"F1";
-    mnuAbout =
-        MakeAction("mnuAbout", u"도르벤4PK 메세지 에디터 v1.0 정보", [this] { mnuAbout_Click(); });
+    mnuAbout = MakeAction("mnuAbout", VersionedCaption(kDesignCaption) + u" 정보",
+                          [this] { mnuAbout_Click(); });
     mnuAbout.Shortcut = u"F2";
     mnuHelp.Children = {Entry(mnuInfo), Entry(mnuAbout)};
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "qt/control_events.h"
+#include "qt/desktop_identity.h"
 #include "qt/form_controls.h"
 #include "qt/form_dialog.h"
 #include "qt/menu_view.h"
@@ -88,6 +89,7 @@ void SetMargins(QLayout* layout, int margin) {
 
 MainWindow::MainWindow(app::velmora& form, QtPlatform& platform)
     : form_(form), platform_(platform) {
+    setWindowIcon(EditorIcon());  // the dialogs it owns show it too
     CreateControls();
     setCentralWidget(CreateCentralWidget());
     BindControls();

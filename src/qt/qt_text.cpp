@@ -16,6 +16,10 @@ QString ToQString(const std::u16string& text) {
     return QString::fromStdU16String(text);
 }
 
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 std::u16string ToU16(const QString& text) {
     return text.toStdU16String();
 }

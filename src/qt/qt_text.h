@@ -2,10 +2,12 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace velmora::qt {
 
 QString ToQString(const std::u16string& text);
+QString FromUtf8(std::string_view text);
 std::u16string ToU16(const QString& text);
 
 // The form model keeps the classic CR LF line ends; Qt's text boxes hold a

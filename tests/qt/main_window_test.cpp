@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "core/codec/view_text.h"
@@ -425,6 +426,28 @@ TEST_F(QtWindowTest, HelpKeyShowsUsageNotesWindowThatItsButtonCloses) {
     QComboBox& offsets = Find<QComboBox>("cmbOfs");
     ASSERT_EQ(offsets.count(), 3);
     EXPECT_EQ(offsets.itemText(2), QStringLiteral("9264892"));
+}
+
+// The editor's icon, in every rendered size, on the window and on the
+// windows it opens.
+TEST_F(QtWindowTest, WindowAndItsAboutWindowShowTheEditorIcon) {
+    std::set<int> widths;
+    for (const QSize& size : window->windowIcon().availableSizes()) {
+        EXPECT_EQ(size.width(), size.height());
+        widths.insert(size.width());
+    }
+    EXPECT_EQ(widths, (std::set<int>{48, 128, 256}));
+    dialogs.ExpectOnce<QDialog>([this](QDialog& about) {
+        EXPECT_EQ(about.objectName(), QStringLiteral("frmAbout"));
+        EXPECT_EQ(about.windowIcon().cacheKey(), window->windowIcon().cacheKey());
+        QTest::mouseClick(about.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    QTest::keyClick(window.get(), Qt::Key_F2);
+
+    EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 // Keys the model sends arrive after its handler as typing in the focused

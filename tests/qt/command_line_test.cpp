@@ -1,0 +1,49 @@
+// The editor's command line: --version and --help before any window, Qt's own options left
+// to Qt, anything else refused once Qt has taken its options.
+#include "qt/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "velmora_version.h"
+
+namespace velmora::qt {
+namespace {
+
+TEST(QtCommandLine, VersionAndHelpAreAnsweredWithoutTheWindow) {
+    const QString version = QStringLiteral("velmora %1\n").arg(QString::fromUtf8(kVersion.data()));
+    for (const bool qtOptionsRemoved : {false, true}) {
+        for (const char* option : {"--version", "-v"}) {
+            const auto answer = AnswerCommandLine({"velmora", option}, qtOptionsRemoved);
+            ASSERT_TRUE(answer.has_value()) << option;
+            EXPECT_EQ(answer->exitStatus, 0);
+            EXPECT_EQ(answer->text, version);
+        }
+        for (const char* option : {"--help", "-h"}) {
+            const auto answer = AnswerCommandLine({"velmora", option}, qtOptionsRemoved);
+            ASSERT_TRUE(answer.has_value()) << option;
+            EXPECT_EQ(answer->exitStatus, 0);
+            EXPECT_TRUE(answer->text.startsWith(QStringLiteral("Usage: velmora [options]\n")));
+            EXPECT_TRUE(answer->text.contains(QStringLiteral("--version")));
+            EXPECT_TRUE(answer->text.contains(QStringLiteral("도르벤4PK 메세지 에디터")));
+        }
+    }
+    // Qt's options do not hide ours before Qt has taken them.
+    EXPECT_TRUE(AnswerCommandLine({"velmora", "-platform", "offscreen", "--version"}, false));
+}
+
+TEST(QtCommandLine, QtOptionsPassAndOnlyUnknownWordsAreRefusedAfterQt) {
+    EXPECT_FALSE(AnswerCommandLine({"velmora"}, false));
+    EXPECT_FALSE(AnswerCommandLine({"velmora"}, true));
+    EXPECT_FALSE(AnswerCommandLine({"velmora", "-platform", "offscreen"}, false));
+    const QStringList mistakes[] = {{"velmora", "--bogus"}, {"velmora", "MESSAGE.DX"}};
+    for (const QStringList& arguments : mistakes) {
+        const auto answer = AnswerCommandLine(arguments, true);
+        ASSERT_TRUE(answer.has_value()) << arguments.join(' ').toStdString();
+        EXPECT_EQ(answer->exitStatus, 2);
+        EXPECT_TRUE(answer->text.startsWith(QStringLiteral("velmora: ")));
+        EXPECT_TRUE(answer->text.endsWith(QStringLiteral("velmora --help\n")));
+    }
+}
+
+}  // namespace
+}  // namespace velmora::qt
