@@ -25,7 +25,10 @@ png_size() {
 check_installed_tree() {
   local prefix=$1 version=$2
   local share=$prefix/share
-  [ -x "$prefix/bin/velmora" ] || fail "no executable $prefix/bin/velmora"
+  local program
+  for program in velmora velmora-cli; do
+    [ -x "$prefix/bin/$program" ] || fail "no executable $prefix/bin/$program"
+  done
   local answered
   answered=$(QT_QPA_PLATFORM= DISPLAY= "$prefix/bin/velmora" --version) ||
     fail "velmora --version failed"
