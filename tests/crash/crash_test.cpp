@@ -35,9 +35,24 @@ struct Case {
     Killer killer;
 };
 
-// Names the case in test listings instead of its bytes.
+const char* NameOf(Apply apply) {
+    switch (apply) {
+        case Apply::FormEdit:
+            return "FormEdit";
+        case Apply::CopiedRun:
+            return "CopiedRun";
+        case Apply::CityList:
+            break;
+    }
+    return "CityList";
+}
+
+// Name the cases in test listings instead of their bytes.
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.name;
+}
+void PrintTo(Apply apply, std::ostream* out) {
+    *out << NameOf(apply);
 }
 
 // How the kills ended once the next load had settled them.
@@ -295,8 +310,7 @@ TEST_P(RecoveryCrashTest, KilledRecoveryLeavesTheOldOrTheNewPairAtTheNextLoad) {
 INSTANTIATE_TEST_SUITE_P(Applies, RecoveryCrashTest,
                          ::testing::Values(Apply::FormEdit, Apply::CityList),
                          [](const ::testing::TestParamInfo<Apply>& test) {
-                             return std::string(test.param == Apply::FormEdit ? "FormEdit"
-                                                                              : "CityList");
+                             return std::string(NameOf(test.param));
                          });
 
 // After a kill the whole game folder is moved, or copied and the copy loaded: the load

@@ -263,8 +263,10 @@ CommitResult PatchExecutable(const std::filesystem::path& exe, const std::filesy
 
 bool WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal) {
     const Paths paths = PathsFor(msg);
-    const std::filesystem::path draft = JournalDraftPath(msg);
-    if (WriteDurably(fs, draft, OpenMode::CreateTruncate, 0, EncodeJournal(journal)) &&
+    const std::filesystem::path draft = JournalDraftPath(paths.msg);
+    // A leftover draft goes first, so that a link left under its name is never written through.
+    if (RemoveIfPresent(fs, draft) &&
+        WriteDurably(fs, draft, OpenMode::CreateTruncate, 0, EncodeJournal(journal)) &&
         fs.Rename(draft, paths.journal) == 0 && fs.SyncFolder(paths.folder) == 0) {
         return true;
     }

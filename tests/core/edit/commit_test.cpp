@@ -201,6 +201,19 @@ TEST(EditCommit, ACrashAfterAnyFileOperationIsSettledAtTheNextLoad) {
     EXPECT_TRUE(outcomes.count(RecoveryOutcome::CompletedNew));
 }
 
+TEST(EditCommit, ALeftoverJournalDraftIsReplacedNotWrittenThrough) {
+    RealFileSystem real;
+    const Scene scene;
+    const testing::TempDir outside;
+    const stdfs::path target = outside.path() / "elsewhere";
+    WriteFile(target, {1, 2, 3});
+    stdfs::create_symlink(target, JournalDraftPath(scene.pair.msg));
+    EXPECT_TRUE(scene.Commit(real).ok());
+    EXPECT_TRUE(scene.HoldsNewPair());
+    EXPECT_EQ(ReadFile(target), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(stdfs::exists(JournalDraftPath(scene.pair.msg)));
+}
+
 TEST(EditCommit, TouchesNothingWhenTheFilesAreNoLongerTheOnesRewritten) {
     struct Case {
         const char* name;
