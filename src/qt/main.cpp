@@ -1,13 +1,9 @@
 // The editor: the form model shown in its Qt window.
-#include <QApplication>
 #include <cstdio>
+#include <exception>
 
-#include "app/velmora.h"
 #include "qt/command_line.h"
-#include "qt/desktop_identity.h"
-#include "qt/korean_font.h"
-#include "qt/main_window.h"
-#include "qt/qt_platform.h"
+#include "qt/editor.h"
 
 namespace {
 
@@ -25,16 +21,18 @@ int main(int argc, char** argv) {
     if (const auto answer = AnswerCommandLine(velmora::qt::ArgumentsOf(argc, argv), false)) {
         return Answer(*answer);
     }
-    QApplication application(argc, argv);
-    if (const auto answer = AnswerCommandLine(QCoreApplication::arguments(), true)) {
-        return Answer(*answer);
+    // Handlers' exceptions end in the application object; this catches what is thrown
+    // outside the event loop, such as while the window is built.
+    try {
+        velmora::qt::EditorApplication application(argc, argv);
+        if (const auto answer = AnswerCommandLine(QCoreApplication::arguments(), true)) {
+            return Answer(*answer);
+        }
+        return velmora::qt::RunEditor();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmora: %s\n", error.what());
+    } catch (...) {
+        std::fputs("velmora: unknown exception\n", stderr);
     }
-    velmora::qt::SetDesktopIdentity();
-    velmora::qt::UseKoreanFont();
-    velmora::qt::QtPlatform platform;
-    velmora::app::velmora form(platform);
-    form.Form_Load();
-    velmora::qt::MainWindow window(form, platform);
-    window.show();
-    return QApplication::exec();
+    return velmora::qt::kEditorFailed;
 }

@@ -70,6 +70,13 @@ QStringList TypedCharacters(const QString& keys) {
 
 }  // namespace
 
+int ExecMessageBox(QWidget* parent, const QString& text, const QString& title, int buttons) {
+    QMessageBox box(QMessageBox::NoIcon, title, text,
+                    static_cast<QMessageBox::StandardButtons>(buttons), parent);
+    box.setTextFormat(Qt::PlainText);  // paths and game text are never markup
+    return box.exec();
+}
+
 QStringList ToNameFilters(const std::u16string& classicFilter) {
     const QStringList parts = ToQString(classicFilter).split(u'|');
     QStringList filters;
@@ -103,10 +110,7 @@ void QtPlatform::ShowWindowState() {
 int QtPlatform::ShowMessageBox(const std::u16string& text, const std::u16string& title,
                                int buttons) {
     ShowWindowState();
-    QMessageBox box(QMessageBox::NoIcon, ToQString(title), ToViewText(text),
-                    static_cast<QMessageBox::StandardButtons>(buttons), window_);
-    box.setTextFormat(Qt::PlainText);  // paths and game text are never markup
-    return box.exec();
+    return ExecMessageBox(window_, ToViewText(text), ToQString(title), buttons);
 }
 
 void QtPlatform::MsgBox(const std::u16string& text, const std::u16string& title) {

@@ -15,6 +15,10 @@ namespace velmora::qt {
 // "*.exe|*.exe" becomes "*.exe (*.exe)". A trailing "|" is allowed.
 QStringList ToNameFilters(const std::u16string& classicFilter);
 
+// A message box as the editor shows every one: modal to `parent` (or to the
+// application), without an icon, its text plain. Returns the button chosen.
+int ExecMessageBox(QWidget* parent, const QString& text, const QString& title, int buttons);
+
 // The desktop as the form model sees it, through Qt's dialogs and widgets.
 class QtPlatform : public platform::Platform {
   public:

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <memory>
 
+#include "qt/editor.h"
 #include "qt/korean_font.h"
 
 namespace velmora::qt::testing {
@@ -16,20 +17,23 @@ namespace {
 constexpr std::chrono::seconds kDialogTimeout{10};
 constexpr int kPollMilliseconds = 20;
 
-// The window tests need one QApplication, made after GoogleTest has parsed
-// its arguments and gone before the program ends.
+// The window tests need one application object, the editor's own, on Qt's
+// offscreen platform, made after GoogleTest has parsed its arguments and gone
+// before the program ends.
 class QtApplicationEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
-        application_ = std::make_unique<QApplication>(argc_, argv_);
+        application_ = std::make_unique<EditorApplication>(argc_, argv_);
         UseKoreanFont();
     }
     void TearDown() override { application_.reset(); }
 
   private:
-    int argc_ = 1;
+    int argc_ = 3;
     char name_[9] = "qt_tests";
-    char* argv_[2] = {name_, nullptr};
+    char platformOption_[10] = "-platform";
+    char platform_[10] = "offscreen";
+    char* argv_[4] = {name_, platformOption_, platform_, nullptr};
     std::unique_ptr<QApplication> application_;
 };
 

@@ -70,6 +70,15 @@ const CodePage& CodePage::Instance() {
     return instance;
 }
 
+std::optional<std::string> CodePage::OpeningError() {
+    try {
+        Instance();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
 CodePage::CodePage() : pairs_(kLeadCount * kTrailCount, kUndefined), inverse_(kUnitCount, kNoPair) {
     LoadPairsFromIcu();
     AddUserDefinedPairs();

@@ -30,7 +30,11 @@ class CodePage {
     static constexpr char16_t kCharFor80 = 0x0080;
     static constexpr char16_t kCharForFF = 0xF8F7;
 
+    // Throws std::runtime_error when ICU cannot open its converter.
     static const CodePage& Instance();
+    // Why Instance() would throw, or nullopt when the code page is ready. The editor asks
+    // once at start-up, before anything needs the code page.
+    static std::optional<std::string> OpeningError();
 
     CodePage(const CodePage&) = delete;
     CodePage& operator=(const CodePage&) = delete;

@@ -1,0 +1,79 @@
+#include "qt/editor.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <exception>
+
+#include "app/velmora.h"
+#include "core/codec/code_page.h"
+#include "qt/desktop_identity.h"
+#include "qt/korean_font.h"
+#include "qt/main_window.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_text.h"
+
+namespace velmora::qt {
+
+namespace {
+
+const QString kNoCodePage = QStringLiteral(
+    "한글 코드 페이지(CP949)를 열 수 없어 에디터를 시작할 수 없습니다.\n"
+    "ICU 라이브러리와 그 데이터가 제대로 설치되어 있는지 확인하세요.");
+const QString kUnexpectedError = QStringLiteral("예상하지 못한 오류가 생겨 에디터를 종료합니다.");
+
+QString WithDetail(const QString& message, const QString& detail) {
+    return message + QStringLiteral("\n\n(") + detail + u')';
+}
+
+// The caption of the editor's window, which every message box carries.
+QString MainWindowTitle() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(widget) != nullptr) {
+            return widget->windowTitle();
+        }
+    }
+    return QCoreApplication::applicationName();
+}
+
+}  // namespace
+
+EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool EditorApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        EndAfterError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        EndAfterError(QStringLiteral("unknown exception"));
+    }
+    return false;
+}
+
+// One message, even when more handlers fail while it is shown.
+void EditorApplication::EndAfterError(const QString& what) {
+    if (!ending_) {
+        ending_ = true;
+        ExecMessageBox(nullptr, WithDetail(kUnexpectedError, what), MainWindowTitle(),
+                       QMessageBox::Ok);
+    }
+    exit(kEditorFailed);
+}
+
+int RunEditor() {
+    SetDesktopIdentity();
+    UseKoreanFont();
+    QtPlatform platform;
+    app::velmora form(platform);
+    form.Form_Load();
+    if (const auto error = codec::CodePage::OpeningError()) {
+        platform.MsgBox(ToU16(WithDetail(kNoCodePage, QString::fromStdString(*error))),
+                        form.Caption);
+        return kEditorFailed;
+    }
+    MainWindow window(form, platform);
+    window.show();
+    return QApplication::exec();
+}
+
+}  // namespace velmora::qt
