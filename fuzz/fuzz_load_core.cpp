@@ -7,7 +7,7 @@
 #include "core/codec/display_text.h"
 #include "core/codec/view_text.h"
 #include "core/store/block_table.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 #include "game_input.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/edit/journal.h"
 #include "core/edit/rewrite.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 #include "game_input.h"
 #include "support/fixtures.h"
 

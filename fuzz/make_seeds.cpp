@@ -9,7 +9,7 @@
 
 #include "core/export/exe_lists.h"
 #include "core/store/block_table.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 #include "game_input.h"
 #include "support/fixtures.h"
 

@@ -415,12 +415,8 @@ void velmora::ShowMessage() {
 // the word after its entry is message text, not an entry.
 bool velmora::RepairNextOffset() {
     ComboBox* box = SelectedItemBox();
-    if (bytMsg.size() < 2 || box == nullptr || box->ListIndex() + 1 >= box->ListCount()) {
-        return false;
-    }
-    const std::uint8_t last = bytMsg[bytMsg.size() - 1];
-    const std::uint8_t prev = bytMsg[bytMsg.size() - 2];
-    if (!(last > 0x80 && prev == store::kSeparator)) {
+    if (box == nullptr || box->ListIndex() + 1 >= box->ListCount() ||
+        !store::EndsInStolenLeadByte(bytMsg)) {
         return false;
     }
     const std::uint64_t nextEntryPos = static_cast<std::uint64_t>(lngOfsPos) + 1;

@@ -15,7 +15,7 @@
 #include "core/shortcuts/shortcut_tables.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 #include "forms/about.h"
 #include "forms/help.h"
 #include "platform/platform.h"

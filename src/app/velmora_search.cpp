@@ -18,13 +18,6 @@ std::u16string UpperAscii(std::u16string_view text) {
     return upper;
 }
 
-// A message ending in a separator and a lead byte has taken the next
-// message's first byte; it is not searched.
-bool EndsInStolenLeadByte(store::ByteSpan bytes) {
-    return bytes.size() >= 2 && bytes[bytes.size() - 1] > 0x80 &&
-           bytes[bytes.size() - 2] == store::kSeparator;
-}
-
 }  // namespace
 
 // Searches messages first.. of a block in one reading of the files; shows
@@ -41,7 +34,7 @@ bool velmora::SearchBlock(int block, int first, const std::u16string& word) {
             *file, *table, blnKorean, index_.anomalies, {block, m, m, box.ListCount()});
         const store::ByteSpan bytes(file->data() + span.start,
                                     static_cast<std::size_t>(span.end - span.start));
-        if (EndsInStolenLeadByte(bytes)) {
+        if (store::EndsInStolenLeadByte(bytes)) {  // it has the next message's first byte
             continue;
         }
         if (codec::DecodeMsg(bytes).find(word) != std::u16string::npos) {

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <optional>
 
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 
 namespace velmora::edit {
 
@@ -14,168 +12,72 @@ namespace {
 using store::BlockTable;
 using store::Bytes;
 using store::ByteSpan;
+using store::Splice;
 
-constexpr std::uint8_t kSeparatorRun = 3;  // a message's text closes with three 0x05
-
-template <typename Sequence>
-std::int64_t Size(const Sequence& sequence) {
-    return static_cast<std::int64_t>(sequence.size());
+std::int64_t Size(ByteSpan bytes) {
+    return static_cast<std::int64_t>(bytes.size());
 }
 
-int LastBlock(bool korean) {
-    return korean ? store::kKoreanBlockCount : store::kBlockCount;
-}
-
-std::int64_t TableEntry(const BlockTable& table, int block) {
-    return table[static_cast<std::size_t>(block - 1)];
-}
-
-// Where block `block` (1-based) ends.
-std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, bool korean, int block) {
-    return store::BlockEnd(file, table, korean, block - 1);
-}
-
-void Append(Bytes& out, ByteSpan file, std::int64_t from, std::int64_t to) {
-    out.insert(out.end(), file.begin() + from, file.begin() + to);
-}
-
-void AppendWord(Bytes& out, std::int64_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-struct Header {
-    std::int64_t start = 0;
-    std::vector<std::int64_t> entries;
-    std::int64_t end() const { return start + 2 + 2 * Size(entries); }
-};
-
-// The header of a block, or nullopt when it does not lie inside the file.
-std::optional<Header> ReadHeader(ByteSpan file, const BlockTable& table, int block) {
-    Header header{TableEntry(table, block), {}};
-    if (header.start < 0 || header.start + 2 > Size(file)) {
-        return std::nullopt;
-    }
-    const int count = store::WordAt(file, header.start);
-    for (int i = 1; i <= count; ++i) {
-        header.entries.push_back(store::WordAt(file, header.start + 2 * i));
-    }
-    if (header.end() > Size(file)) {
-        return std::nullopt;
-    }
-    return header;
-}
-
-// A run of new messages to put in place of messages first ... first + starts.size() - 1.
-struct Splice {
-    int block = 0;
-    int first = 0;
-    ByteSpan bytes;
-    std::vector<std::int64_t> starts;  // each message's start within `bytes`
-    int count() const { return static_cast<int>(starts.size()); }
-    std::int64_t end(int k) const { return k + 1 < count() ? starts[k + 1] : Size(bytes); }
-};
-
-Rewrite Refusal(RewriteError error) {
+Rewrite Refusal(RewriteError error, int block = 0, std::int64_t excess = 0) {
     Rewrite refused;
     refused.error = error;
+    refused.block = block;
+    refused.excess = excess;
     return refused;
 }
 
-// Entry i (1-based) of the block after the splice: the run's entries follow its own
-// messages, later entries move by delta.
-std::vector<std::int64_t> SplicedEntries(const Header& header, const Splice& splice,
-                                         std::int64_t delta) {
-    std::vector<std::int64_t> entries = header.entries;
-    const std::size_t first = static_cast<std::size_t>(splice.first - 1);
-    for (std::size_t i = first; i < entries.size(); ++i) {
-        const std::size_t k = i - first;
-        entries[i] = k < splice.starts.size() ? header.entries[first] + splice.starts[k]
-                                              : header.entries[i] + delta;
+RewriteError ErrorOf(store::LayoutError error) {
+    switch (error) {
+        case store::LayoutError::OffsetTooLarge:
+            return RewriteError::OffsetTooLarge;
+        case store::LayoutError::BlockStartTooLarge:
+            return RewriteError::BlockStartTooLarge;
+        case store::LayoutError::RunOutsideBlock:
+            return RewriteError::RunOutsideBlock;
+        case store::LayoutError::None:
+            break;
     }
-    return entries;
+    return RewriteError::None;
 }
 
-// The table with every block after `block` moved by delta; nullopt when a moved start no
-// longer fits (block 2 must stay within 65535 or the table is refused at the next load).
-std::optional<BlockTable> MovedTable(const BlockTable& table, int block, bool korean,
-                                     std::int64_t delta) {
-    BlockTable moved = table;
-    for (int j = block + 1; j <= LastBlock(korean); ++j) {
-        const std::int64_t start = TableEntry(table, j) + delta;
-        const std::int64_t limit = j == 2 ? store::kMaxSecondBlockStart : kMaxBlockStart;
-        if (start < 0 || start > limit) {
-            return std::nullopt;
+// What the runs put in place, by block and first message.
+std::vector<ReplacedRun> RunsOf(std::span<const Splice> splices) {
+    std::vector<ReplacedRun> runs;
+    runs.reserve(splices.size());
+    for (const Splice& splice : splices) {
+        ReplacedRun run{splice.block, splice.first, {}};
+        for (int k = 0; k < splice.count(); ++k) {
+            const ByteSpan message = splice.Message(k);
+            run.messages.emplace_back(message.begin(), message.end());
         }
-        moved[static_cast<std::size_t>(j - 1)] = static_cast<std::int32_t>(start);
+        runs.push_back(std::move(run));
     }
-    return moved;
+    std::sort(runs.begin(), runs.end(), [](const ReplacedRun& a, const ReplacedRun& b) {
+        return a.block != b.block ? a.block < b.block : a.first < b.first;
+    });
+    return runs;
 }
 
-ReplacedRun RunOf(const Splice& splice) {
-    ReplacedRun run{splice.block, splice.first, {}};
-    for (int k = 0; k < splice.count(); ++k) {
-        const auto from = splice.bytes.begin() + splice.starts[static_cast<std::size_t>(k)];
-        run.messages.emplace_back(from, splice.bytes.begin() + splice.end(k));
+// Lays out the file with the splices, renews the PK trailer, applies the stored rule for the
+// last byte, and reads the result back before handing it out.
+Rewrite SpliceAndVerify(ByteSpan file, const BlockTable& table, bool korean,
+                        std::span<const Splice> splices, bool dropAfterNul) {
+    store::SplicedFile spliced = store::SpliceBlocks(file, table, korean, splices);
+    if (spliced.error != store::LayoutError::None) {
+        return Refusal(ErrorOf(spliced.error), spliced.block, spliced.excess);
     }
-    return run;
-}
-
-// Builds the new image and table: the file up to the run unchanged except for the block's
-// entries, the new run, then the rest of the block and, for blocks before the last, the
-// rest of the file (an old trailer included). The bytes between the header and the run are
-// copied as they are, so even a gap after the header keeps every offset valid.
-Rewrite SpliceRun(ByteSpan file, const BlockTable& table, bool korean, const Splice& splice) {
-    if (splice.block < 1 || splice.block > LastBlock(korean)) {
-        return Refusal(RewriteError::RunOutsideBlock);
-    }
-    const auto header = ReadHeader(file, table, splice.block);
-    if (!header || splice.first < 1 || splice.count() < 1 ||
-        splice.first - 1 + splice.count() > Size(header->entries)) {
-        return Refusal(RewriteError::RunOutsideBlock);
-    }
-    const auto entry = [&](int i) { return header->start + header->entries[i - 1]; };
-    const int after = splice.first + splice.count();  // first message after the run
-    const std::int64_t blockEnd = BlockEnd(file, table, korean, splice.block);
-    const std::int64_t runStart = entry(splice.first);
-    const std::int64_t runEnd = after <= Size(header->entries) ? entry(after) : blockEnd;
-    if (runStart < header->end() || runEnd < runStart || blockEnd < runEnd ||
-        blockEnd > Size(file)) {
-        return Refusal(RewriteError::RunOutsideBlock);
-    }
-
-    const std::int64_t delta = Size(splice.bytes) - (runEnd - runStart);
-    const std::vector<std::int64_t> entries = SplicedEntries(*header, splice, delta);
-    if (!EntriesFit(entries)) {
-        return Refusal(RewriteError::OffsetTooLarge);
-    }
-    const auto moved = MovedTable(table, splice.block, korean, delta);
-    if (!moved) {
-        return Refusal(RewriteError::BlockStartTooLarge);
-    }
-
     Rewrite result;
-    result.table = *moved;
-    Bytes& image = result.image;
-    image.reserve(file.size() + splice.bytes.size() + store::kTrailerSize);
-    Append(image, file, 0, header->start + 2);  // everything before, and the count word
-    for (const std::int64_t e : entries) {
-        AppendWord(image, e);
+    result.image = std::move(spliced.image);
+    result.table = spliced.table;
+    result.runs = RunsOf(splices);
+    if (!korean) {
+        WriteTrailer(result.image, result.table);
     }
-    Append(image, file, header->end(), runStart);
-    image.insert(image.end(), splice.bytes.begin(), splice.bytes.end());
-    const bool lastBlock = splice.block == LastBlock(korean);
-    Append(image, file, runEnd, lastBlock ? blockEnd : Size(file));
-    result.run = RunOf(splice);
-    return result;
-}
-
-// The byte before the last one of the image, when there is one.
-Rewrite Verified(ByteSpan file, const BlockTable& table, bool korean, Rewrite rewrite) {
-    if (!VerifyRewrite(file, table, korean, rewrite)) {
+    result.droppedLastByte = DropLastByteByRule(result.image, dropAfterNul);
+    if (!VerifyRewrite(file, table, korean, result)) {
         return Refusal(RewriteError::ReadBackMismatch);
     }
-    return rewrite;
+    return result;
 }
 
 struct SourceRun {
@@ -203,16 +105,12 @@ SourceRun ReadSourceRun(ByteSpan source, int srcBlock, int srcFirst, int count) 
     if (srcFirst < 1 || count < 1 || srcFirst - 1 + count > block.count) {
         return SourceRefusal(RewriteError::RunOutsideBlock);
     }
-    const std::int64_t blockEnd = srcBlock < store::kKoreanBlockCount
-                                      ? layout[static_cast<std::size_t>(srcBlock)].start
-                                      : Size(source);
-    // The count word is skipped: offset i sits at block start + 2i.
-    const auto bound = [&](int i) -> std::int64_t {
-        return i <= block.count ? block.start + store::WordAt(source, block.start + 2 * i)
-                                : blockEnd;
-    };
+    const store::BlockHeader header = store::ReadBlockHeader(source, block.start);
+    const std::int64_t blockEnd =
+        store::BlockEnd(source, store::KoreanSourceTable(source), true, srcBlock - 1);
+    const auto bound = [&](int i) { return i <= header.count() ? header.entry(i) : blockEnd; };
     SourceRun run;
-    std::int64_t previous = block.start + 2 + 2 * std::int64_t{block.count};
+    std::int64_t previous = header.end();
     for (int i = srcFirst; i <= srcFirst + count; ++i) {
         const std::int64_t position = bound(i);
         if (position < previous || position > blockEnd) {
@@ -230,66 +128,57 @@ SourceRun ReadSourceRun(ByteSpan source, int srcBlock, int srcFirst, int count) 
 
 // --- read-back check ---
 
-std::int64_t AfterThirdSeparator(ByteSpan file, std::int64_t from) {
-    int seen = 0;
-    for (std::int64_t pos = from; pos < Size(file); ++pos) {
-        if (file[static_cast<std::size_t>(pos)] == store::kSeparator && ++seen == kSeparatorRun) {
-            return pos + 1;
-        }
-    }
-    return Size(file);
-}
-
-// Message i (1-based) of block k as a reader finds it: its header range, or, when the next
-// entry is smaller, up to its third 0x05, the way the viewer reads such a message.
-ByteSpan MessageBytes(ByteSpan file, const BlockTable& table, bool korean,
-                      const store::BlockHeader& header, int k, int i) {
-    const auto count = static_cast<int>(header.entries.size());
-    const auto entry = [&](int n) { return header.start + header.entries[n - 1]; };
-    const std::int64_t start = std::clamp<std::int64_t>(entry(i), 0, Size(file));
-    std::int64_t end = i < count ? entry(i + 1) : BlockEnd(file, table, korean, k);
-    if (end < start) {
-        end = AfterThirdSeparator(file, start);
-    }
-    end = std::min(end, Size(file));
-    return file.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-}
-
-bool TrailerHolds(ByteSpan image, const BlockTable& table) {
-    if (!store::HasTrailer(image) || Size(image) < store::kTrailerSize) {
-        return false;
-    }
-    const std::int64_t at = Size(image) - store::kTrailerSize;
-    for (int j = 0; j < 4; ++j) {
-        if (store::Int32At(image, at + 4 * j) != TableEntry(table, 6 + j)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool KoreanTailUnchanged(const BlockTable& oldTable, const BlockTable& newTable) {
     return std::equal(oldTable.begin() + store::kKoreanBlockCount, oldTable.end(),
                       newTable.begin() + store::kKoreanBlockCount);
 }
 
-bool InRun(const ReplacedRun& run, int k, int i) {
-    return run.block == k && i >= run.first && i < run.first + Size(run.messages);
+// For every message of every block, the bytes a run put there, or null. Empty when a run
+// lies outside its block or two runs share a message.
+using Replacements = std::vector<std::vector<const Bytes*>>;
+
+Replacements ReplacementsOf(const store::MessageIndex& index, int lastBlock,
+                            const std::vector<ReplacedRun>& runs) {
+    Replacements replaced(static_cast<std::size_t>(lastBlock));
+    for (int k = 1; k <= lastBlock; ++k) {
+        replaced[static_cast<std::size_t>(k - 1)].assign(
+            index.blocks[static_cast<std::size_t>(k - 1)].entries.size(), nullptr);
+    }
+    for (const ReplacedRun& run : runs) {
+        if (run.block < 1 || run.block > lastBlock) {
+            return {};
+        }
+        auto& block = replaced[static_cast<std::size_t>(run.block - 1)];
+        for (std::size_t k = 0; k < run.messages.size(); ++k) {
+            const auto i = static_cast<std::size_t>(run.first - 1) + k;
+            if (run.first < 1 || i >= block.size() || block[i] != nullptr) {
+                return {};
+            }
+            block[i] = &run.messages[k];
+        }
+    }
+    return replaced;
 }
 
 }  // namespace
 
+Rewrite RewriteMessages(ByteSpan file, const BlockTable& table, bool korean,
+                        std::span<const MessageChange> changes) {
+    std::vector<Splice> splices;
+    splices.reserve(changes.size());
+    int lowestBlock = store::LastBlockNumber(korean);
+    for (const MessageChange& change : changes) {
+        splices.push_back(Splice{change.block, change.message, change.bytes, {0}});
+        lowestBlock = std::min(lowestBlock, change.block);
+    }
+    return SpliceAndVerify(file, table, korean, splices,
+                           lowestBlock < store::LastBlockNumber(korean));
+}
+
 Rewrite RewriteBlock(ByteSpan file, const BlockTable& table, bool korean, int block, int message,
                      ByteSpan newBytes) {
-    Rewrite result = SpliceRun(file, table, korean, Splice{block, message, newBytes, {0}});
-    if (!result.ok()) {
-        return result;
-    }
-    if (!korean) {
-        WriteTrailer(result.image, result.table);
-    }
-    result.droppedLastByte = DropLastByteByRule(result.image, block < LastBlock(korean));
-    return Verified(file, table, korean, std::move(result));
+    const MessageChange change{block, message, Bytes(newBytes.begin(), newBytes.end())};
+    return RewriteMessages(file, table, korean, std::span(&change, 1));
 }
 
 Rewrite CopyMsgRange(ByteSpan target, const BlockTable& table, ByteSpan source, int srcBlock,
@@ -298,19 +187,9 @@ Rewrite CopyMsgRange(ByteSpan target, const BlockTable& table, ByteSpan source, 
     if (run.error != RewriteError::None) {
         return Refusal(run.error);
     }
-    Rewrite result = SpliceRun(target, table, false,
-                               Splice{dstBlock, dstFirst, run.bytes, std::move(run.starts)});
-    if (!result.ok()) {
-        return result;
-    }
-    WriteTrailer(result.image, result.table);  // the target is always a PK file
-    result.droppedLastByte = DropLastByteByRule(result.image, false);
-    return Verified(target, table, false, std::move(result));
-}
-
-bool EntriesFit(const std::vector<std::int64_t>& entries) {
-    return std::all_of(entries.begin(), entries.end(),
-                       [](std::int64_t e) { return e >= 0 && e <= kMaxEntry; });
+    const Splice splice{dstBlock, dstFirst, run.bytes, std::move(run.starts)};
+    // The target is always a PK file.
+    return SpliceAndVerify(target, table, false, std::span(&splice, 1), false);
 }
 
 bool DropLastByteByRule(Bytes& image, bool alsoAfterNul) {
@@ -326,18 +205,6 @@ bool DropLastByteByRule(Bytes& image, bool alsoAfterNul) {
     return true;
 }
 
-void WriteTrailer(Bytes& image, const BlockTable& table) {
-    const bool overwrite = store::HasTrailer(image) && Size(image) >= store::kTrailerSize;
-    if (!overwrite) {
-        image.resize(image.size() + static_cast<std::size_t>(store::kTrailerSize));
-    }
-    const std::size_t at = image.size() - static_cast<std::size_t>(store::kTrailerSize);
-    for (std::size_t j = 0; j < 4; ++j) {
-        store::PutInt32(image, at + 4 * j, table[5 + j]);  // blocks 6 to 9
-    }
-    std::copy(store::kTrailerMark.begin(), store::kTrailerMark.end(), image.end() - 4);
-}
-
 bool VerifyRewrite(ByteSpan oldImage, const BlockTable& oldTable, bool korean,
                    const Rewrite& rewrite) {
     if (!rewrite.ok()) {
@@ -350,32 +217,32 @@ bool VerifyRewrite(ByteSpan oldImage, const BlockTable& oldTable, bool korean,
         return false;
     }
     if (korean ? !KoreanTailUnchanged(oldTable, rewrite.table)
-               : !TrailerHolds(newImage, rewrite.table)) {
+               : !store::TrailerHolds(newImage, rewrite.table)) {
         return false;
     }
-    const int last = LastBlock(korean);
+    const int last = store::LastBlockNumber(korean);
+    const Replacements replaced = ReplacementsOf(before, last, rewrite.runs);
+    if (replaced.empty()) {
+        return false;
+    }
+    const store::MessageReader oldReader(oldImage, oldTable, korean, before);
+    const store::MessageReader newReader(newImage, rewrite.table, korean, after);
     for (int k = 1; k <= last; ++k) {
-        const auto& oldHeader = before.blocks[static_cast<std::size_t>(k - 1)];
-        const auto& newHeader = after.blocks[static_cast<std::size_t>(k - 1)];
-        const auto count = static_cast<int>(oldHeader.entries.size());
-        if (newHeader.entries.size() != oldHeader.entries.size()) {
+        const auto& newOf = replaced[static_cast<std::size_t>(k - 1)];
+        const auto count = static_cast<int>(newOf.size());
+        if (after.blocks[static_cast<std::size_t>(k - 1)].count() != count) {
             return false;
         }
         for (int i = 1; i <= count; ++i) {
-            Bytes expected;
-            if (InRun(rewrite.run, k, i)) {
-                expected = rewrite.run.messages[static_cast<std::size_t>(i - rewrite.run.first)];
-            } else {
-                const ByteSpan old = MessageBytes(oldImage, oldTable, korean, oldHeader, k, i);
-                expected.assign(old.begin(), old.end());
-            }
+            const Bytes* replacement = newOf[static_cast<std::size_t>(i - 1)];
+            ByteSpan expected = replacement ? ByteSpan(*replacement) : oldReader.Message(k, i);
             if (rewrite.droppedLastByte && k == last && i == count) {
                 if (expected.empty()) {
                     return false;
                 }
-                expected.pop_back();
+                expected = expected.first(expected.size() - 1);
             }
-            const ByteSpan found = MessageBytes(newImage, rewrite.table, korean, newHeader, k, i);
+            const ByteSpan found = newReader.Message(k, i);
             if (!std::equal(found.begin(), found.end(), expected.begin(), expected.end())) {
                 return false;
             }

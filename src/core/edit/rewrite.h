@@ -3,11 +3,13 @@
 // commit.h puts a result in place.
 #pragma once
 
-#include <limits>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
+#include "core/store/layout.h"
 #include "core/store/words.h"
 
 namespace velmora::edit {
@@ -16,7 +18,8 @@ enum class RewriteError {
     None,
     OffsetTooLarge,      // an offset entry of the block would leave 0 ... 65535
     BlockStartTooLarge,  // a moved block start would not fit the table (block 2 above 65535)
-    RunOutsideBlock,     // block, message or run outside the file's headers
+    RunOutsideBlock,     // block, message or run outside the file's headers; two changes of
+                         // one message; no change at all
     BadSource,           // the Korean source file does not have the Korean layout
     ReadBackMismatch,    // the new image does not read back as intended (see VerifyRewrite)
 };
@@ -31,50 +34,62 @@ struct ReplacedRun {
 
 struct Rewrite {
     RewriteError error = RewriteError::None;
-    store::Bytes image;         // the new message file
-    store::BlockTable table{};  // the new block table for the executable
-    ReplacedRun run;
+    // For OffsetTooLarge and BlockStartTooLarge: the block (1-based) whose entries or start
+    // would not fit, and by how many bytes it would be over.
+    int block = 0;
+    std::int64_t excess = 0;
+    store::Bytes image;             // the new message file
+    store::BlockTable table{};      // the new block table for the executable
+    std::vector<ReplacedRun> runs;  // by block, then by first message
     // The image lost its last byte to the rule that drops it after a 0x1B (and, for
-    // RewriteBlock, after a 0x00 when the edited block is not the last).
+    // a rewrite of messages, after a 0x00 when a changed block is not the last).
     bool droppedLastByte = false;
     bool ok() const { return error == RewriteError::None; }
 };
 
-// Replaces message `message` (1-based) of block `block` (1-12, 1-9 in the Korean edition)
-// by newBytes. Every later entry of the block and every later block start moves by the
-// change in length; the PK edition's trailer is renewed.
-// The result has been checked with VerifyRewrite: a rewrite that would not read back as
-// intended (possible only with headers whose entries fall) is refused as ReadBackMismatch.
+// New bytes for message `message` (1-based) of block `block` (1-12, 1-9 in the Korean
+// edition).
+struct MessageChange {
+    int block = 0;
+    int message = 0;
+    store::Bytes bytes;
+};
+
+// Replaces any number of messages, in any blocks, in one pass over the file: every later
+// entry of a block and every later block start moves by the change in length before it; the
+// PK edition's trailer is renewed. A block whose entries would pass 65535 is refused as
+// OffsetTooLarge, naming the block and the excess. The result has been checked with
+// VerifyRewrite: every message of the new image reads back as its new bytes or as it was; a
+// rewrite that would not (possible only with headers whose entries fall) is refused as
+// ReadBackMismatch. No change at all, or two of one message, is refused as RunOutsideBlock.
+Rewrite RewriteMessages(store::ByteSpan file, const store::BlockTable& table, bool korean,
+                        std::span<const MessageChange> changes);
+
+// Replaces message `message` (1-based) of block `block` by newBytes: RewriteMessages with
+// one change.
 Rewrite RewriteBlock(store::ByteSpan file, const store::BlockTable& table, bool korean, int block,
                      int message, store::ByteSpan newBytes);
 
 // Replaces messages dstFirst ... dstFirst + count - 1 of block dstBlock (1-12) of a PK message
 // file by messages srcFirst ... of block srcBlock (1-9) of the Korean edition's message file
 // `source`, which has the layout of store::kKoreanBlocks. The copied messages keep their
-// lengths. Checked with VerifyRewrite like RewriteBlock.
+// lengths. Checked with VerifyRewrite like RewriteMessages.
 Rewrite CopyMsgRange(store::ByteSpan target, const store::BlockTable& table, store::ByteSpan source,
                      int srcBlock, int srcFirst, int count, int dstBlock, int dstFirst);
-
-// What a rebuilt file must still fit: offset entries are 16-bit, block starts
-// signed 32-bit.
-inline constexpr std::int64_t kMaxEntry = 0xFFFF;
-inline constexpr std::int64_t kMaxBlockStart = std::numeric_limits<std::int32_t>::max();
-bool EntriesFit(const std::vector<std::int64_t>& entries);
 
 // The message file has always been written with this rule, and stored files
 // may rely on it: when the byte before the last is 0x1B (or 0x00, when
 // alsoAfterNul) the last byte is dropped. True when it was.
 bool DropLastByteByRule(store::Bytes& image, bool alsoAfterNul);
 
-// Renews the 20-byte trailer (the table entries of blocks 6 to 9, then the mark):
-// overwrites it when the image ends in the mark, else appends it.
-void WriteTrailer(store::Bytes& image, const store::BlockTable& table);
+using store::WriteTrailer;
 
 // Indexes rewrite.image with rewrite.table and checks that every message outside
-// rewrite.run reads back byte for byte as in the old image (by its header range), that the
-// run reads back as rewrite.run says, that the PK trailer holds the new table and that the
-// Korean table's entries 10 to 12 are untouched. A dropped last byte is accepted only from
-// the image's final message and only when rewrite.droppedLastByte says so.
+// rewrite.runs reads back byte for byte as in the old image (by its header range, or up to
+// its third 0x05 after a fall), that the runs read back as rewrite.runs says, that the PK
+// trailer holds the new table and that the Korean table's entries 10 to 12 are untouched. A
+// dropped last byte is accepted only from the image's final message and only when
+// rewrite.droppedLastByte says so. Linear in the size of the two images.
 bool VerifyRewrite(store::ByteSpan oldImage, const store::BlockTable& oldTable, bool korean,
                    const Rewrite& rewrite);
 

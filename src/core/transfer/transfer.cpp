@@ -1,28 +1,23 @@
 #include "core/transfer/transfer.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <vector>
 
 #include "core/edit/rewrite.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 
 namespace velmora::transfer {
 
 namespace {
 
+using store::BlockHeader;
 using store::BlockTable;
 using store::Bytes;
 using store::ByteSpan;
 
-using edit::EntriesFit;
-using edit::kMaxBlockStart;
-constexpr int kTransferBlocks = kLastTransferBlock - kFirstTransferBlock + 1;
-
-template <typename Sequence>
-std::int64_t Size(const Sequence& sequence) {
-    return static_cast<std::int64_t>(sequence.size());
+std::int64_t Size(ByteSpan bytes) {
+    return static_cast<std::int64_t>(bytes.size());
 }
 
 std::int64_t TableEntry(const BlockTable& table, int block) {
@@ -33,172 +28,98 @@ const store::KoreanBlock& KoreanLayout(int block) {
     return store::kKoreanBlocks[static_cast<std::size_t>(block - 1)];
 }
 
-// A block as its header describes it: `count` messages, of which the first entries.size()
-// entries were read; entries are relative to `start`, the last message runs to `end`.
-struct Block {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    int count = 0;
-    std::vector<std::int64_t> entries;
-
-    std::int64_t entry(int i) const { return entries[static_cast<std::size_t>(i - 1)]; }
-    std::int64_t headerSize() const { return 2 + 2 * std::int64_t{count}; }
-    bool StartsRightAfterHeader() const { return entries.empty() || entry(1) == headerSize(); }
-    // The entries read never fall and stay inside the block.
-    bool EntriesInside() const {
-        std::int64_t previous = headerSize();
-        for (const std::int64_t e : entries) {
-            if (e < previous || start + e > end) {
-                return false;
-            }
-            previous = e;
-        }
-        return true;
-    }
-};
-
-// The header at `start` and its first `toRead` entries; nullopt when the count word or the
-// whole header does not lie inside start ... end, or end lies past the file.
-std::optional<Block> ReadBlock(ByteSpan file, std::int64_t start, std::int64_t end, int toRead) {
-    if (start < 0 || end > Size(file) || start + 2 > end) {
+// A block's header read from `start`, when it lies inside start ... end and end inside the
+// file.
+std::optional<BlockHeader> HeaderWithin(ByteSpan file, std::int64_t start, std::int64_t end) {
+    BlockHeader header = store::ReadBlockHeader(file, start);
+    if (start < 0 || end > Size(file) || header.end() > end) {
         return std::nullopt;
     }
-    Block block{start, end, store::WordAt(file, start), {}};
-    if (block.start + block.headerSize() > end || toRead > block.count) {
-        return std::nullopt;
-    }
-    for (int i = 1; i <= toRead; ++i) {
-        block.entries.push_back(store::WordAt(file, start + 2 * i));
-    }
-    return block;
+    return header;
 }
 
-// One transfer block of both files: the PK block with all its entries and the Korean block
-// with entries 1 ... w, enough to find the Korean messages 1 ... w - 1.
+bool StartsRightAfterHeader(const BlockHeader& header) {
+    return header.entries.empty() || header.entry(1) == header.end();
+}
+
+// Entries 1 ... upTo never fall and stay inside the block.
+bool EntriesInside(const BlockHeader& header, std::int64_t end, int upTo) {
+    std::int64_t previous = header.end();
+    for (int i = 1; i <= upTo; ++i) {
+        if (header.entry(i) < previous || header.entry(i) > end) {
+            return false;
+        }
+        previous = header.entry(i);
+    }
+    return true;
+}
+
+// One transfer block of both files: the Korean messages 1 ... w - 1 replace the PK ones.
 struct BlockPair {
+    int block = 0;
     int kept = 0;  // w
-    Block pk;
-    Block korean;
+    BlockHeader pk;
+    BlockHeader korean;
 };
 
-struct PairOrError {
-    TransferError error = TransferError::None;
-    BlockPair pair;
-};
-
-PairOrError ReadPk(ByteSpan pkFile, const BlockTable& table, int b, BlockPair pair) {
-    const auto header = ReadBlock(pkFile, TableEntry(table, b), TableEntry(table, b + 1), 0);
+TransferError ReadPk(ByteSpan pkFile, const BlockTable& table, BlockPair& pair) {
+    const std::int64_t end = TableEntry(table, pair.block + 1);
+    const auto header = HeaderWithin(pkFile, TableEntry(table, pair.block), end);
     if (!header) {
-        return {TransferError::BadHeader, {}};
+        return TransferError::BadHeader;
     }
-    if (header->count < pair.kept) {
-        return {TransferError::TooFewMessages, {}};
+    if (header->count() < pair.kept) {
+        return TransferError::TooFewMessages;
     }
-    Block block = *ReadBlock(pkFile, header->start, header->end, header->count);
-    if (!block.StartsRightAfterHeader()) {
-        return {TransferError::HeaderGap, {}};
+    if (!StartsRightAfterHeader(*header)) {
+        return TransferError::HeaderGap;
     }
-    if (!block.EntriesInside()) {
-        return {TransferError::BadHeader, {}};
+    if (!EntriesInside(*header, end, header->count())) {
+        return TransferError::BadHeader;
     }
-    pair.pk = std::move(block);
-    return {TransferError::None, std::move(pair)};
+    pair.pk = *header;
+    return TransferError::None;
 }
 
 // Only entries 1 ... w of the Korean block are needed.
-PairOrError ReadKorean(ByteSpan koreanFile, int b, BlockPair pair) {
-    const auto& layout = KoreanLayout(b);
-    auto block = ReadBlock(koreanFile, layout.start, KoreanLayout(b + 1).start, pair.kept);
-    if (!block || block->count != layout.count) {
-        return {TransferError::BadSource, {}};
+TransferError ReadKorean(ByteSpan koreanFile, BlockPair& pair) {
+    const auto& layout = KoreanLayout(pair.block);
+    const std::int64_t end = KoreanLayout(pair.block + 1).start;
+    const auto header = HeaderWithin(koreanFile, layout.start, end);
+    if (!header || header->count() < pair.kept || header->count() != layout.count) {
+        return TransferError::BadSource;
     }
-    if (!block->StartsRightAfterHeader()) {
-        return {TransferError::SourceHeaderGap, {}};
+    if (!StartsRightAfterHeader(*header)) {
+        return TransferError::SourceHeaderGap;
     }
-    if (!block->EntriesInside()) {
-        return {TransferError::BadSource, {}};
+    if (!EntriesInside(*header, end, pair.kept)) {
+        return TransferError::BadSource;
     }
-    pair.korean = std::move(*block);
-    return {TransferError::None, std::move(pair)};
+    pair.korean = *header;
+    return TransferError::None;
 }
 
-PairOrError ReadPair(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile, int b) {
-    BlockPair pair;
-    pair.kept = FirstKeptMessage(b);
-    PairOrError pk = ReadPk(pkFile, table, b, std::move(pair));
-    if (pk.error != TransferError::None) {
-        return pk;
+TransferError ReadPair(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile,
+                       BlockPair& pair) {
+    pair.kept = FirstKeptMessage(pair.block);
+    const TransferError pk = ReadPk(pkFile, table, pair);
+    return pk != TransferError::None ? pk : ReadKorean(koreanFile, pair);
+}
+
+// The Korean messages 1 ... w - 1 as the run that replaces the PK ones: they keep their
+// lengths, so the first starts right after the PK table and the kept PK entries move by the
+// change in length.
+store::Splice KoreanRun(ByteSpan koreanFile, const BlockPair& pair) {
+    const BlockHeader& k = pair.korean;
+    store::Splice run{pair.block,
+                      1,
+                      koreanFile.subspan(static_cast<std::size_t>(k.entry(1)),
+                                         static_cast<std::size_t>(k.entry(pair.kept) - k.entry(1))),
+                      {}};
+    for (int i = 1; i < pair.kept; ++i) {
+        run.starts.push_back(k.entry(i) - k.entry(1));
     }
-    return ReadKorean(koreanFile, b, std::move(pk.pair));
-}
-
-// Bytes of the Korean messages 1 ... w - 1, and of the kept PK messages w ... n.
-ByteSpan KoreanTexts(ByteSpan koreanFile, const BlockPair& pair) {
-    const Block& k = pair.korean;
-    return koreanFile.subspan(static_cast<std::size_t>(k.start + k.entry(1)),
-                              static_cast<std::size_t>(k.entry(pair.kept) - k.entry(1)));
-}
-
-ByteSpan KeptPkMessages(ByteSpan pkFile, const BlockPair& pair) {
-    const Block& p = pair.pk;
-    const std::int64_t from = p.start + p.entry(pair.kept);
-    return pkFile.subspan(static_cast<std::size_t>(from), static_cast<std::size_t>(p.end - from));
-}
-
-// The change in the block's length: the Korean texts in place of the PK ones.
-std::int64_t SizeChange(const BlockPair& pair) {
-    const Block& k = pair.korean;
-    const Block& p = pair.pk;
-    return (k.entry(pair.kept) - k.entry(1)) - (p.entry(pair.kept) - p.entry(1));
-}
-
-// The Korean entries move by the difference of the two header sizes, so the first Korean
-// message starts right after the PK table; the kept PK entries move by the size change.
-std::vector<std::int64_t> NewEntries(const BlockPair& pair) {
-    const std::int64_t headerShift = pair.pk.headerSize() - pair.korean.headerSize();
-    const std::int64_t delta = SizeChange(pair);
-    std::vector<std::int64_t> entries;
-    for (int i = 1; i <= pair.pk.count; ++i) {
-        entries.push_back(i < pair.kept ? pair.korean.entry(i) + headerShift
-                                        : pair.pk.entry(i) + delta);
-    }
-    return entries;
-}
-
-void Append(Bytes& out, ByteSpan bytes) {
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-void AppendWord(Bytes& out, std::int64_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void AppendBlock(Bytes& image, ByteSpan pkFile, ByteSpan koreanFile, const BlockPair& pair,
-                 const std::vector<std::int64_t>& entries) {
-    AppendWord(image, pair.pk.count);
-    for (const std::int64_t e : entries) {
-        AppendWord(image, e);
-    }
-    Append(image, KoreanTexts(koreanFile, pair));
-    Append(image, KeptPkMessages(pkFile, pair));
-}
-
-// Every block after a transfer block moves by that block's size change.
-std::optional<BlockTable> MovedTable(const BlockTable& table,
-                                     const std::array<std::int64_t, kTransferBlocks>& changes) {
-    BlockTable moved = table;
-    for (int j = kFirstTransferBlock + 1; j <= store::kBlockCount; ++j) {
-        std::int64_t start = TableEntry(table, j);
-        for (int b = kFirstTransferBlock; b < std::min(j, kLastTransferBlock + 1); ++b) {
-            start += changes[static_cast<std::size_t>(b - kFirstTransferBlock)];
-        }
-        if (start < 0 || start > kMaxBlockStart) {
-            return std::nullopt;
-        }
-        moved[static_cast<std::size_t>(j - 1)] = static_cast<std::int32_t>(start);
-    }
-    return moved;
+    return run;
 }
 
 Transfer Refusal(TransferError error, int block) {
@@ -206,6 +127,20 @@ Transfer Refusal(TransferError error, int block) {
     refused.error = error;
     refused.block = block;
     return refused;
+}
+
+TransferError ErrorOf(store::LayoutError error) {
+    switch (error) {
+        case store::LayoutError::OffsetTooLarge:
+            return TransferError::OffsetTooLarge;
+        case store::LayoutError::BlockStartTooLarge:
+            return TransferError::BlockStartTooLarge;
+        case store::LayoutError::RunOutsideBlock:
+            return TransferError::BadHeader;
+        case store::LayoutError::None:
+            break;
+    }
+    return TransferError::None;
 }
 
 // --- read-back check ---
@@ -230,20 +165,7 @@ std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, int block) {
 // the block's end.
 std::optional<ByteSpan> MessageAt(ByteSpan file, const store::BlockHeader& header,
                                   std::int64_t blockEnd, int i) {
-    const auto count = static_cast<int>(header.entries.size());
-    const auto entry = [&](int n) {
-        return header.start + header.entries[static_cast<std::size_t>(n - 1)];
-    };
-    return Slice(file, entry(i), i < count ? entry(i + 1) : blockEnd);
-}
-
-BlockTable KoreanTable(ByteSpan koreanFile) {
-    BlockTable table{};
-    table.fill(static_cast<std::int32_t>(Size(koreanFile)));
-    for (int b = 1; b <= store::kKoreanBlockCount; ++b) {
-        table[static_cast<std::size_t>(b - 1)] = KoreanLayout(b).start;
-    }
-    return table;
+    return Slice(file, header.entry(i), i < header.count() ? header.entry(i + 1) : blockEnd);
 }
 
 struct Indexes {
@@ -301,19 +223,6 @@ bool UntouchedBlocksReadBack(ByteSpan pkFile, const BlockTable& table, const Tra
                Slice(pkFile, TableEntry(table, tail), BlockEnd(pkFile, table, store::kBlockCount)));
 }
 
-bool TrailerHolds(ByteSpan image, const BlockTable& table) {
-    if (!store::HasTrailer(image)) {
-        return false;
-    }
-    const std::int64_t at = Size(image) - store::kTrailerSize;
-    for (int j = 0; j < 4; ++j) {
-        if (store::Int32At(image, at + 4 * j) != TableEntry(table, kFirstTransferBlock + j)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int FirstKeptMessage(int block) {
@@ -329,42 +238,28 @@ int FirstKeptMessage(int block) {
 }
 
 Transfer TransferBaseTexts(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile) {
-    std::array<BlockPair, kTransferBlocks> pairs;
-    std::array<std::int64_t, kTransferBlocks> changes{};
-    std::array<std::vector<std::int64_t>, kTransferBlocks> entries;
+    std::vector<store::Splice> runs;
     for (int b = kFirstTransferBlock; b <= kLastTransferBlock; ++b) {
-        const auto slot = static_cast<std::size_t>(b - kFirstTransferBlock);
-        PairOrError read = ReadPair(pkFile, table, koreanFile, b);
-        if (read.error != TransferError::None) {
-            return Refusal(read.error, b);
+        BlockPair pair;
+        pair.block = b;
+        if (const TransferError error = ReadPair(pkFile, table, koreanFile, pair);
+            error != TransferError::None) {
+            return Refusal(error, b);
         }
-        pairs[slot] = std::move(read.pair);
-        entries[slot] = NewEntries(pairs[slot]);
-        if (!EntriesFit(entries[slot])) {
-            return Refusal(TransferError::OffsetTooLarge, b);
-        }
-        changes[slot] = SizeChange(pairs[slot]);
+        runs.push_back(KoreanRun(koreanFile, pair));
     }
-    const auto moved = MovedTable(table, changes);
-    if (!moved) {
-        return Refusal(TransferError::BlockStartTooLarge, 0);
+    store::SplicedFile spliced = store::SpliceBlocks(pkFile, table, false, runs);
+    if (spliced.error != store::LayoutError::None) {
+        const TransferError error = ErrorOf(spliced.error);
+        return Refusal(error, error == TransferError::BlockStartTooLarge ? 0 : spliced.block);
     }
-
     Transfer result;
-    result.table = *moved;
-    Bytes& image = result.image;
-    image.reserve(pkFile.size() + koreanFile.size() + store::kTrailerSize);
-    const std::int64_t head = TableEntry(table, kFirstTransferBlock);
-    Append(image, pkFile.first(static_cast<std::size_t>(head)));
-    for (std::size_t slot = 0; slot < pairs.size(); ++slot) {
-        AppendBlock(image, pkFile, koreanFile, pairs[slot], entries[slot]);
-    }
-    // The rest, blocks 9 to 12 and a trailer the file already had.
-    Append(image, pkFile.subspan(static_cast<std::size_t>(TableEntry(table, 9))));
-    edit::WriteTrailer(image, result.table);
+    result.table = spliced.table;
+    result.image = std::move(spliced.image);
+    store::WriteTrailer(result.image, result.table);
     // After the trailer the byte before the last is the mark's 0x58, so the rule never
     // fires here; it is kept so that every rebuild writes files the same way.
-    result.droppedLastByte = edit::DropLastByteByRule(image, false);
+    result.droppedLastByte = edit::DropLastByteByRule(result.image, false);
     if (!VerifyTransfer(pkFile, table, koreanFile, result)) {
         return Refusal(TransferError::ReadBackMismatch, 0);
     }
@@ -373,12 +268,13 @@ Transfer TransferBaseTexts(ByteSpan pkFile, const BlockTable& table, ByteSpan ko
 
 bool VerifyTransfer(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile,
                     const Transfer& transfer) {
-    if (!transfer.ok() || !TrailerHolds(transfer.image, transfer.table)) {
+    if (!transfer.ok() || !store::TrailerHolds(transfer.image, transfer.table)) {
         return false;
     }
-    const Indexes indexes{store::IndexMessageFile(pkFile, table, false),
-                          store::IndexMessageFile(transfer.image, transfer.table, false),
-                          store::IndexMessageFile(koreanFile, KoreanTable(koreanFile), true)};
+    const Indexes indexes{
+        store::IndexMessageFile(pkFile, table, false),
+        store::IndexMessageFile(transfer.image, transfer.table, false),
+        store::IndexMessageFile(koreanFile, store::KoreanSourceTable(koreanFile), true)};
     if (!indexes.oldPk.complete() || !indexes.newPk.complete() || !indexes.korean.complete()) {
         return false;
     }

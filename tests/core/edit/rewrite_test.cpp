@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/edit/layouts.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 
 namespace velmora::edit {
 namespace {
@@ -267,7 +267,7 @@ TEST(EditVerifyRewrite, CatchesEveryKindOfDamage) {
         {"a header entry", [](Rewrite& r) { ++r.image[static_cast<std::size_t>(r.table[4]) + 4]; }},
         {"a last byte dropped unannounced", [](Rewrite& r) { r.image.pop_back(); }},
         {"a dropped byte claimed falsely", [](Rewrite& r) { r.droppedLastByte = true; }},
-        {"the intended run", [](Rewrite& r) { r.run.messages[0].back() = 'x'; }},
+        {"the intended run", [](Rewrite& r) { r.runs[0].messages[0].back() = 'x'; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +281,179 @@ TEST(EditVerifyRewrite, CatchesEveryKindOfDamage) {
     ASSERT_TRUE(VerifyRewrite(korean.image, korean.table, true, moved));
     moved.table[10] += 1;  // entries 10 to 12 are other data of the executable
     EXPECT_FALSE(VerifyRewrite(korean.image, korean.table, true, moved));
+}
+
+// --- several messages in one pass ---
+
+struct Change {
+    int block;
+    int message;
+    int change;  // bytes added to the message
+};
+
+struct BatchCase {
+    const char* name;
+    bool korean;
+    std::vector<Change> changes;
+};
+
+std::vector<MessageChange> Apply(Blocks& blocks, const std::vector<Change>& changes) {
+    std::vector<MessageChange> batch;
+    for (const Change& c : changes) {
+        Bytes& target = MessageOf(blocks, c.block, c.message);
+        target = Message(static_cast<std::size_t>(static_cast<int>(target.size()) + c.change),
+                         static_cast<std::uint8_t>('a' + c.block));
+        batch.push_back({c.block, c.message, target});
+    }
+    return batch;
+}
+
+TEST(EditRewriteMessages, ABatchEqualsItsChangesAppliedOneByOne) {
+    const BatchCase cases[] = {
+        {"blocks 1, 3 and 12", false, {{1, 2, 9}, {3, 4, -2}, {12, 1, 5}}},
+        {"neighbours in one block, given out of order", false, {{3, 3, 4}, {3, 1, -3}, {3, 2, 7}}},
+        {"first and last message of every block",
+         false,
+         {{1, 1, 1},
+          {1, 4, 2},
+          {2, 1, 3},
+          {2, 5, 1},
+          {3, 1, 2},
+          {3, 6, -1},
+          {4, 1, 1},
+          {5, 4, 2},
+          {6, 1, -2},
+          {7, 4, 3},
+          {8, 2, 1},
+          {9, 6, 2},
+          {10, 1, 1},
+          {11, 4, 4},
+          {12, 1, 2},
+          {12, 5, -3}}},
+        {"same lengths", false, {{4, 2, 0}, {9, 3, 0}}},
+        {"Korean blocks 2, 5 and 9", true, {{9, 10, -4}, {2, 1, 6}, {5, 300, 11}}},
+    };
+    for (const BatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Blocks blocks = c.korean ? layouts::Korean() : layouts::SmallPk();
+        const Laid before = Lay(blocks, c.korean, !c.korean);
+        const std::vector<MessageChange> batch = Apply(blocks, c.changes);
+
+        const Rewrite r = RewriteMessages(before.image, before.table, c.korean, batch);
+        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+        Laid oneByOne = before;
+        for (const MessageChange& change : batch) {
+            const Rewrite step = RewriteBlock(oneByOne.image, oneByOne.table, c.korean,
+                                              change.block, change.message, change.bytes);
+            ASSERT_TRUE(step.ok()) << change.block << ":" << change.message;
+            oneByOne = {step.image, step.table};
+        }
+        EXPECT_EQ(r.image, oneByOne.image);
+        EXPECT_EQ(r.table, oneByOne.table);
+        const Laid expected = Lay(blocks, c.korean, !c.korean);
+        EXPECT_EQ(r.image, expected.image);
+        EXPECT_EQ(r.table, expected.table);
+        EXPECT_EQ(r.runs.size(), batch.size());
+    }
+}
+
+TEST(EditRewriteMessages, RefusesABlockOverItsOffsetsNamingItAndTheExcess) {
+    Blocks nearFull = layouts::SmallPk();
+    nearFull[0] = {Message(65000, 'a')};                                         // block 2 at 65004
+    nearFull[2] = {Message(60000, 'b'), Message(5000, 'c'), Message(10, 'd')};   // last entry 65008
+    nearFull[6] = {Message(30000, 'e'), Message(35000, 'f'), Message(10, 'g')};  // last entry 65008
+    const Laid full = Lay(nearFull, false, true);
+    struct Case {
+        const char* name;
+        std::vector<MessageChange> batch;
+        RewriteError error;
+        int block;
+        std::int64_t excess;
+    };
+    const Case cases[] = {
+        {"two changes that fit alone",
+         {{3, 1, Message(60300, 'x')}, {3, 2, Message(5300, 'x')}},
+         RewriteError::OffsetTooLarge,
+         3,
+         73},
+        {"the first block over is named",
+         {{7, 1, Message(30100, 'x')}, {3, 2, Message(5600, 'x')}},
+         RewriteError::OffsetTooLarge,
+         3,
+         73},
+        {"block 2's start",
+         {{1, 1, Message(65600, 'x')}, {7, 1, Message(29000, 'x')}},
+         RewriteError::BlockStartTooLarge,
+         2,
+         69},
+        {"one message twice",
+         {{4, 1, Message(9, 'x')}, {4, 1, Message(9, 'y')}},
+         RewriteError::RunOutsideBlock,
+         4,
+         0},
+        {"a message past its block",
+         {{4, 1, Message(9, 'x')}, {5, 5, Message(9, 'y')}},
+         RewriteError::RunOutsideBlock,
+         5,
+         0},
+        {"no change at all", {}, RewriteError::RunOutsideBlock, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rewrite r = RewriteMessages(full.image, full.table, false, c.batch);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.block, c.block);
+        EXPECT_EQ(r.excess, c.excess);
+        EXPECT_TRUE(r.image.empty());
+    }
+    // One byte less and it fits.
+    const MessageChange fits[] = {{3, 1, Message(60300, 'x')}, {3, 2, Message(5227, 'x')}};
+    EXPECT_TRUE(RewriteMessages(full.image, full.table, false, fits).ok());
+}
+
+// Entries 2, 4, 6 ... of blocks 2 to 11 one byte into the message after them: each of those
+// messages reads up to its third 0x05, and each is followed by a fall.
+Laid WithFalls(Laid laid) {
+    for (std::size_t k = 1; k < 11; ++k) {
+        const std::int64_t start = laid.table[k];
+        const int count = store::WordAt(laid.image, start);
+        for (int i = 2; i < count; i += 2) {
+            const auto next =
+                static_cast<std::uint16_t>(store::WordAt(laid.image, start + 2 * i + 2));
+            store::PutWord(laid.image, static_cast<std::size_t>(start + 2 * i),
+                           static_cast<std::uint16_t>(next + 1));
+        }
+    }
+    return laid;
+}
+
+TEST(EditRewriteMessages, ThousandsOfFallsInOtherBlocksAreKeptAndReadBack) {
+    Blocks blocks(12);
+    for (int k = 1; k <= 12; ++k) {
+        for (int i = 1; i <= store::kMaxMessagesPerBlock; ++i) {
+            blocks[static_cast<std::size_t>(k - 1)].push_back(
+                testing::SampleMessageOfLength(k, i, 40));
+        }
+    }
+    const Laid before = WithFalls(Lay(blocks, false, true));
+    const auto index = store::IndexMessageFile(before.image, before.table, false);
+    ASSERT_GE(index.anomalies.size(), 4990u);
+
+    const std::vector<MessageChange> batch =
+        Apply(blocks, {{1, 500, 13}, {12, 2, -5}, {12, 999, 3}});
+    const Rewrite r = RewriteMessages(before.image, before.table, false, batch);
+    ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+    const Laid expected = WithFalls(Lay(blocks, false, true));
+    EXPECT_EQ(r.image, expected.image);
+    EXPECT_EQ(r.table, expected.table);
+
+    // A byte past a falling entry, inside the text its message reads up to the third 0x05.
+    const std::int64_t block5 = r.table[4];
+    Rewrite damaged = r;
+    damaged
+        .image[static_cast<std::size_t>(block5 + store::WordAt(r.image, block5 + 2 * 100) + 1)] ^=
+        0x40;
+    EXPECT_FALSE(VerifyRewrite(before.image, before.table, false, damaged));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 
 #include "core/store/file_io.h"
 
@@ -46,24 +46,24 @@ TestFile Lay(const std::vector<Bytes>& blocks, bool trailer = false) {
     return file;
 }
 
-MessageSpan Locate(const TestFile& file, const MessageIndex& index, int block, int first,
-                   int last, bool korean = false) {
-    const int count = static_cast<int>(index.blocks[static_cast<std::size_t>(block)].entries.size());
+MessageSpan Locate(const TestFile& file, const MessageIndex& index, int block, int first, int last,
+                   bool korean = false) {
+    const int count =
+        static_cast<int>(index.blocks[static_cast<std::size_t>(block)].entries.size());
     return LocateMessages(file.bytes, file.table, korean, index.anomalies,
                           {block, first, last, count});
 }
 
 TEST(StoreMessageIndex, ReadsEveryHeaderAndRecordsFallsInOrder) {
-    const TestFile file = Lay({MakeBlock({10, 30, 20, 40}, 50), MakeBlock({8, 12, 11}, 20),
-                               MakeBlock({6, 6, 9}, 12)});
+    const TestFile file = Lay(
+        {MakeBlock({10, 30, 20, 40}, 50), MakeBlock({8, 12, 11}, 20), MakeBlock({6, 6, 9}, 12)});
     const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
     ASSERT_TRUE(index.complete());
     ASSERT_EQ(index.blocks.size(), 12u);
     EXPECT_EQ(index.blocks[0].entries, (std::vector<std::uint16_t>{10, 30, 20, 40}));
     EXPECT_EQ(index.blocks[1].start, 50);
     EXPECT_TRUE(index.blocks[5].entries.empty());  // header past the end reads as count 0
-    EXPECT_EQ(index.anomalies,
-              (std::vector<OffsetAnomaly>{{1, 2, 30}, {2, 2, 12}}));
+    EXPECT_EQ(index.anomalies, (std::vector<OffsetAnomaly>{{1, 2, 30}, {2, 2, 12}}));
     EXPECT_EQ(FormatBadOfs(index.anomalies), "1:2:30:2:2:12:");
     EXPECT_EQ(FormatBadOfs({}), "");
 }
@@ -210,6 +210,36 @@ TEST(StoreMessageIndex, TrailerIsRecognisedByItsMark) {
     EXPECT_FALSE(HasTrailer(file));
     // A file too short to hold a trailer has none, whatever it ends in.
     EXPECT_FALSE(HasTrailer(Bytes{1, 2, 0x1A, 0x44, 0x58, 0x1B}));
+}
+
+// The one-pass index gives the ends the scan gives, from every position of a file.
+TEST(StoreSeparatorIndex, AgreesWithTheScanFromEveryPosition) {
+    const Bytes file = {'a', 5, 5, 'b', 5, 'c', 5, 5, 5, 'd', 5, 'e'};
+    const SeparatorIndex index(file);
+    for (std::int64_t from = -1; from <= static_cast<std::int64_t>(file.size()); ++from) {
+        EXPECT_EQ(index.EndAfterThird(from), EndAfterThirdSeparator(file, from)) << from;
+    }
+    EXPECT_EQ(index.EndAfterThird(0), 5);
+    EXPECT_EQ(index.EndAfterThird(8), 12);  // fewer than three left: the end of the file
+}
+
+// The read-back reader finds each message as the viewer finds a single one: by its header
+// range, or up to its third 0x05 before a fall.
+TEST(StoreMessageReader, ReadsEachMessageAsTheViewerDoes) {
+    const TestFile file =
+        Lay({MakeBlock({10, 30, 20, 40}, 50, {31, 33, 36, 44}), MakeBlock({8, 12, 15}, 20)}, true);
+    const MessageIndex index = IndexMessageFile(file.bytes, file.table, false);
+    const MessageReader reader(file.bytes, file.table, false, index);
+    for (int k = 1; k <= 2; ++k) {
+        const int count = index.blocks[static_cast<std::size_t>(k - 1)].count();
+        for (int i = 1; i <= count; ++i) {
+            const MessageSpan span = Locate(file, index, k - 1, i - 1, i - 1);
+            const ByteSpan message = reader.Message(k, i);
+            EXPECT_EQ(message.data() - file.bytes.data(), span.start) << k << ":" << i;
+            EXPECT_EQ(static_cast<std::int64_t>(message.size()), span.end - span.start)
+                << k << ":" << i;
+        }
+    }
 }
 
 }  // namespace

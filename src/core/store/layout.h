@@ -1,0 +1,196 @@
+// The layout of the message file, in one place: reading the block headers into an index
+// (blocks, offset entries, falls, where each message lies) and writing blocks of message
+// bytes back into a file image with its new block table. The viewer, every rewrite, Direct
+// Copy and Data Transfer go through it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/store/block_table.h"
+#include "core/store/file_io.h"
+#include "core/store/words.h"
+
+namespace velmora::store {
+
+inline constexpr std::int32_t kMaxMessagesPerBlock = 999;
+inline constexpr std::int64_t kTrailerSize = 20;
+inline constexpr std::array<std::uint8_t, 4> kTrailerMark = {0x1A, 0x44, 0x58, 0x1B};
+inline constexpr std::uint8_t kSeparator = 0x05;
+// What a rebuilt file must still fit: offset entries are 16-bit, block starts signed 32-bit
+// (block 2's start at most kMaxSecondBlockStart).
+inline constexpr std::int64_t kMaxEntry = 0xFFFF;
+inline constexpr std::int64_t kMaxBlockStart = std::numeric_limits<std::int32_t>::max();
+
+// ---------------------------------------------------------------- reading
+
+// A PK message file may end in a 20-byte trailer closed by the mark.
+bool HasTrailer(ByteSpan file);
+// The image ends in a trailer that holds the starts of blocks 6 to 9 of `table`.
+bool TrailerHolds(ByteSpan image, const BlockTable& table);
+
+// An offset entry followed by a smaller one: block and entry number are
+// 1-based, `offset` is the entry's value.
+struct OffsetAnomaly {
+    int block = 0;
+    int entry = 0;
+    std::int32_t offset = 0;
+    friend bool operator==(const OffsetAnomaly&, const OffsetAnomaly&) = default;
+};
+
+// A block's header: the count word at `start`, then one 16-bit offset entry a message,
+// relative to `start`.
+struct BlockHeader {
+    std::int64_t start = 0;
+    std::vector<std::uint16_t> entries;  // one per message; the count is entries.size()
+
+    int count() const { return static_cast<int>(entries.size()); }
+    // Where message i (1-based) starts in the file.
+    std::int64_t entry(int i) const { return start + entries[static_cast<std::size_t>(i - 1)]; }
+    // One past the last entry.
+    std::int64_t end() const { return start + 2 + 2 * static_cast<std::int64_t>(entries.size()); }
+    // The count word and every entry lie inside the file.
+    bool Inside(ByteSpan file) const {
+        return start >= 0 && end() <= static_cast<std::int64_t>(file.size());
+    }
+};
+
+// The header of the block at `start`; bytes past the end of the file read as zeros.
+BlockHeader ReadBlockHeader(ByteSpan file, std::int64_t start);
+
+struct MessageIndex {
+    std::vector<BlockHeader> blocks;  // the blocks read, in order
+    std::vector<OffsetAnomaly> anomalies;
+    int overfullBlock = 0;  // 1-based block whose count is above 999; 0 when all were read
+    bool complete() const { return overfullBlock == 0; }
+};
+
+// Reads the header of every block. Stops at the first block that claims
+// more than 999 messages; header bytes past the end of the file read as zeros.
+// The Korean edition has nine blocks: its table entries 9 to 11 are other
+// data of the executable, so blocks 10 to 12 are taken as empty.
+MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table, bool korean);
+
+// The number of real blocks: 9 in the Korean edition, 12 in the PK edition.
+int LastBlockNumber(bool korean);
+
+// The anomaly list as the window keeps it: "block:entry:offset:" per anomaly.
+std::string FormatBadOfs(const std::vector<OffsetAnomaly>& anomalies);
+
+// Where the last message of block b (0-based) ends: the next block's start,
+// or for the last block the end of the file (in the PK edition less the
+// trailer).
+std::int64_t BlockEnd(ByteSpan file, const BlockTable& table, bool korean, int b);
+
+// Size of the last block, which the table cannot give: up to the end of the
+// file, less the trailer in the PK edition.
+std::int32_t LastBlockSize(ByteSpan file, const BlockTable& table, bool korean);
+
+// The Korean edition's message file as a block table: the starts of store::kKoreanBlocks,
+// then the end of the file for the entries the edition does not use.
+BlockTable KoreanSourceTable(ByteSpan koreanFile);
+
+// One past the third 0x05 from `from`, or the end of the file: where a message whose next
+// entry falls below its own ends.
+std::int64_t EndAfterThirdSeparator(ByteSpan file, std::int64_t from);
+
+// The same answer for many positions of one file, after one pass over it.
+class SeparatorIndex {
+  public:
+    explicit SeparatorIndex(ByteSpan file);
+    std::int64_t EndAfterThird(std::int64_t from) const;
+
+  private:
+    std::vector<std::int64_t> positions_;
+    std::int64_t size_ = 0;
+};
+
+// Message i (1-based) of block k (1-based) as a reader finds it: from its entry to the next
+// one (the last to the block's end), or, when the next entry is smaller, up to its third
+// 0x05; never outside the file. The ends after the third 0x05 come from one pass over the
+// file, made the first time a fall asks for one.
+class MessageReader {
+  public:
+    MessageReader(ByteSpan file, const BlockTable& table, bool korean, const MessageIndex& index);
+    ByteSpan Message(int k, int i) const;
+
+  private:
+    ByteSpan file_;
+    const MessageIndex& index_;
+    std::array<std::int64_t, kBlockCount> blockEnds_{};
+    mutable std::optional<SeparatorIndex> separatorIndex_;
+};
+
+// A message ending in a separator and a lead byte has taken the next message's first byte.
+bool EndsInStolenLeadByte(ByteSpan message);
+
+// Where a run of messages lies in the message file.
+struct MessageSpan {
+    std::int64_t start = 0;       // 0-based, first byte of the first message
+    std::int64_t end = 0;         // 0-based, one past the last byte
+    std::uint16_t entryWord = 0;  // the first message's offset entry
+    std::int64_t entryPos = 0;    // 1-based file position of that entry
+    bool editable = true;
+};
+
+struct MessageRun {
+    int block = 0;  // 0-based
+    int first = 0;  // 0-based message indices, first <= last
+    int last = 0;
+    int listCount = 0;  // messages in the block's list, trusted over the header
+};
+
+// Locates a run of messages. A message that ends before it starts (its next
+// entry is smaller) runs to its third 0x05; an empty message takes the next
+// one with it; either is not editable, and neither is the message right
+// after a fall. Positions never leave the file.
+MessageSpan LocateMessages(ByteSpan file, const BlockTable& table, bool korean,
+                           const std::vector<OffsetAnomaly>& anomalies, const MessageRun& run);
+
+// ---------------------------------------------------------------- writing
+
+// New bytes for messages first ... first + starts.size() - 1 (1-based) of block `block`
+// (1-based): message k of the run starts at starts[k] within `bytes`.
+struct Splice {
+    int block = 0;
+    int first = 0;
+    ByteSpan bytes;
+    std::vector<std::int64_t> starts;
+    int count() const { return static_cast<int>(starts.size()); }
+    ByteSpan Message(int k) const;  // 0-based within the run
+};
+
+enum class LayoutError {
+    None,
+    RunOutsideBlock,     // a run outside its block's header or the file, or runs overlapping
+    OffsetTooLarge,      // an offset entry of `block` would leave 0 ... 65535
+    BlockStartTooLarge,  // the start of `block` would not fit the table
+};
+
+struct SplicedFile {
+    LayoutError error = LayoutError::None;
+    int block = 0;            // the refused block (1-based)
+    std::int64_t excess = 0;  // how many bytes it is over (or below 0)
+    Bytes image;
+    BlockTable table{};
+};
+
+// Builds the file with the splices in place, in one pass over the file: every run's bytes
+// replace the run's messages by its header; later entries of the block and later block
+// starts move by the change in length; every other byte is copied as it was (bytes between
+// a header and its first message, falling entries the runs do not disturb, and for blocks
+// before the last a trailer). A splice of the last block drops what followed that block.
+// Splices may come in any order; runs must not overlap.
+SplicedFile SpliceBlocks(ByteSpan file, const BlockTable& table, bool korean,
+                         std::span<const Splice> splices);
+
+// Renews the 20-byte trailer (the table entries of blocks 6 to 9, then the mark):
+// overwrites it when the image ends in the mark, else appends it.
+void WriteTrailer(Bytes& image, const BlockTable& table);
+
+}  // namespace velmora::store
