@@ -10,7 +10,7 @@
 #include "core/po/catalogue.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 
 namespace velmora::cli {
 

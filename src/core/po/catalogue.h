@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/store/block_table.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 #include "core/store/words.h"
 
 namespace velmora::po {

@@ -5,7 +5,7 @@
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
 #include "core/po/po_file.h"
-#include "core/store/message_index.h"
+#include "core/store/layout.h"
 #include "support/fixtures.h"
 
 namespace velmora::po {
