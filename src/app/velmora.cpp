@@ -37,6 +37,7 @@ velmora::velmora(platform::Platform& platform)
       cmdEdit{CommandButton{"cmdEdit(0)", u"적용"}, CommandButton{"cmdEdit(1)", u"닫기"}},
       HelpForm(platform),
       AboutForm(platform),
+      PoResultForm(platform),
       platform_(platform) {
     lstBlock.Click = [this] { lstBlock_Click(); };
     cmbItem.reserve(store::kBlockCount);
@@ -329,6 +330,8 @@ void velmora::cmdLoad_Click() {
         mnuDcpy.Enabled = true;
     }
     mnuShortcut.Enabled = true;
+    mnuPoExport.Enabled = true;
+    mnuPoImport.Enabled = true;
 }
 
 // ---------------------------------------------------------------- viewer

@@ -18,7 +18,12 @@
 #include "core/store/layout.h"
 #include "forms/about.h"
 #include "forms/help.h"
+#include "forms/po_result.h"
 #include "platform/platform.h"
+
+namespace velmora::po {
+struct ImportPlan;
+}
 
 namespace velmora::app {
 
@@ -73,7 +78,7 @@ class velmora {
     std::array<CommandButton, 2> cmdEdit;
 
     // ---- menus ----
-    MenuItem mnuFile, mnuDcpy, mnuDtran, mnu, mnuEnd;
+    MenuItem mnuFile, mnuPoExport, mnuPoImport, mnuDcpy, mnuDtran, mnu, mnuEnd;
     MenuGroup mnuLoad, mnuDCopy;
     MenuItem mnuShortcut, mnuS_Event, mnuS_EvOrg, mnuS_EvOrgC, mnuS_EvPK, mnuS_EvPKC, mnuS_EvNewK,
         mnuS_EvNKM, mnuS_EvQuiz;
@@ -187,6 +192,11 @@ class velmora {
     void mnuInfo_Click();
     void mnuAbout_Click();
 
+    // ---- translation files (velmora_po.cpp) ----
+    forms::frmPoResult PoResultForm;
+    void mnuPoExport_Click();
+    void mnuPoImport_Click();
+
     // ---- exports (velmora_export.cpp) ----
     void mnuListm_Click(int index);
     void mnuListEXE_Click(int index);
@@ -246,6 +256,9 @@ class velmora {
     std::optional<std::vector<std::u16string>> CultureItemExport();
     std::optional<std::vector<std::u16string>> BiographyExport();
     void AppendToListFile(std::vector<std::u16string> lines);
+    void ShowPoResult(const std::u16string& heading, const std::vector<std::u16string>& lines);
+    bool ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
+                          const po::ImportPlan& plan);
     bool DirectCopyItem(int index);
     std::optional<int> AskDirectCopyNumber(const std::u16string& title,
                                            const std::u16string& prompt, int max);

@@ -51,6 +51,14 @@ void velmora::BuildFileMenu() {
     AddGroupItem(mnuLoad, "mnuLoad", u"실행파일 경로 검색", browse).Shortcut = u"Ctrl+E";
     AddGroupItem(mnuLoad, "mnuLoad", u"메세지파일 경로 검색", browse).Shortcut = u"Ctrl+M";
 
+    // Enabled by the first successful load.
+    mnuPoExport =
+        MakeAction("mnuPoExport", u"번역 파일(PO)로 내보내기…", [this] { mnuPoExport_Click(); });
+    mnuPoExport.Enabled = false;
+    mnuPoImport =
+        MakeAction("mnuPoImport", u"번역 파일(PO) 적용…", [this] { mnuPoImport_Click(); });
+    mnuPoImport.Enabled = false;
+
     mnuDcpy = MakeMenuItem("mnuDcpy", u"Direct Copy");
     AddItems(mnuDCopy, "mnuDCopy",
              {u"원본 메세지 항목의 시작 위치", u"대상 메세지 항목의 시작 위치", u"복사할 항목 갯수",
@@ -62,7 +70,8 @@ void velmora::BuildFileMenu() {
     mnu = MakeMenuItem("mnu", u"-");
     mnuEnd = MakeMenuItem("mnuEnd", u"종료");
     mnuEnd.Click = [this] { mnuEnd_Click(); };
-    mnuFile.Children = {Entry(mnuLoad), Entry(mnuDcpy), Entry(mnuDtran), Entry(mnu), Entry(mnuEnd)};
+    mnuFile.Children = {Entry(mnuLoad),  Entry(mnuPoExport), Entry(mnuPoImport), Entry(mnuDcpy),
+                        Entry(mnuDtran), Entry(mnu),         Entry(mnuEnd)};
 }
 
 void velmora::BuildShortcutMenu() {

@@ -9,7 +9,7 @@ namespace velmora::platform {
 // A modal message box: OK only, or the one Yes/No question. No icon; the
 // title is the main window's caption.
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     virtual void MsgBox(const std::u16string& text, const std::u16string& title) = 0;
     // True for Yes.
@@ -26,7 +26,7 @@ struct InputBoxRequest {
 };
 
 class InputBoxes {
-public:
+  public:
     virtual ~InputBoxes() = default;
     // The text entered; empty when cancelled, as the classic input box does.
     virtual std::u16string InputBox(const InputBoxRequest& request) = 0;
@@ -39,15 +39,24 @@ struct OpenFileRequest {
     bool hideReadOnly = true;
 };
 
+// The save dialog asks before it replaces an existing file.
+struct SaveFileRequest {
+    std::u16string filter;  // as for OpenFileRequest
+    std::u16string title;
+    std::u16string fileName;  // proposed path
+};
+
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     // The chosen file's full path; empty when cancelled.
     virtual std::u16string ShowOpen(const OpenFileRequest& request) = 0;
+    // The path to write to; empty when cancelled.
+    virtual std::u16string ShowSave(const SaveFileRequest& request) = 0;
 };
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual std::u16string GetText() = 0;
     virtual void SetText(const std::u16string& text) = 0;
@@ -56,7 +65,7 @@ public:
 
 // Keys delivered to the focused text box as if typed.
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     virtual void SendKeys(const std::u16string& keys) = 0;
 };
@@ -64,13 +73,13 @@ public:
 // Controls and menus are named as in the window's design ("txtSrc(0)",
 // "lstBlock", "mnuList"), which is also their name in the real window.
 class Focus {
-public:
+  public:
     virtual ~Focus() = default;
     virtual void SetFocus(const std::string& controlName) = 0;
 };
 
 class PopupMenus {
-public:
+  public:
     virtual ~PopupMenus() = default;
     // Shows the named menu as a pop-up at the mouse position.
     virtual void PopupMenu(const std::string& menuName) = 0;
@@ -78,7 +87,7 @@ public:
 
 // On Linux a read-only file is one its owner may not write.
 class FileAttributes {
-public:
+  public:
     virtual ~FileAttributes() = default;
     virtual bool IsReadOnly(const std::filesystem::path& path) = 0;
     // Makes the file writable again; false when that fails.
@@ -88,7 +97,7 @@ public:
 // The small modal windows opened from the main window, by their design
 // name ("Help", "frmAbout").
 class Windows {
-public:
+  public:
     virtual ~Windows() = default;
     // Shows the window modally and returns once it has been closed.
     virtual void ShowModal(const std::string& formName) = 0;
@@ -97,7 +106,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     // Ends the program at once.
     virtual void Quit() = 0;

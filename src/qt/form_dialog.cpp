@@ -27,24 +27,29 @@ QPlainTextEdit* MakeTextBox(QDialog& dialog, const FormDialogParts& parts) {
     return box;
 }
 
-QPushButton* MakeButton(QDialog& dialog, const FormDialogParts& parts) {
-    auto* button = new QPushButton(ToQString(parts.button->Caption), &dialog);
-    button->setObjectName(QString::fromStdString(parts.button->Name));
-    button->setAccessibleName(SpokenName(parts.button->Caption));
-    button->setDefault(true);
-    QObject::connect(button, &QPushButton::clicked, &dialog, parts.buttonClick);
+QPushButton* MakeButton(QDialog& dialog, const controls::CommandButton& model,
+                        const std::function<void()>& click) {
+    auto* button = new QPushButton(ToQString(model.Caption), &dialog);
+    button->setObjectName(QString::fromStdString(model.Name));
+    button->setAccessibleName(SpokenName(model.Caption));
+    QObject::connect(button, &QPushButton::clicked, &dialog, click);
     return button;
 }
 
 }  // namespace
 
-void ShowFormDialog(QWidget* parent, const FormDialogParts& parts) {
+void ShowFormDialog(QWidget* parent, const FormDialogParts& parts, const FormDialogButton& before) {
     QDialog dialog(parent);
     dialog.setObjectName(QString::fromStdString(parts.name));
     dialog.setWindowTitle(ToQString(parts.caption));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(MakeButton(dialog, parts));
+    if (before.button != nullptr) {
+        buttons->addWidget(MakeButton(dialog, *before.button, before.click));
+    }
+    QPushButton* main = MakeButton(dialog, *parts.button, parts.buttonClick);
+    main->setDefault(true);
+    buttons->addWidget(main);
     auto* page = new QVBoxLayout(&dialog);
     page->addWidget(MakeTextBox(dialog, parts), 1);
     page->addLayout(buttons);

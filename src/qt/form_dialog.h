@@ -11,7 +11,7 @@ class QWidget;
 
 namespace velmora::qt {
 
-// A small modal window of one read-only text and one button, built from its
+// A small modal window of one read-only text and one or two buttons, built from its
 // form model (the usage notes, the About window). The dialog carries the
 // form's name, so the platform's Unload finds and closes it.
 struct FormDialogParts {
@@ -24,6 +24,13 @@ struct FormDialogParts {
     QSize size;
 };
 
-void ShowFormDialog(QWidget* parent, const FormDialogParts& parts);
+// A further button before the window's own (the result window's copy button).
+struct FormDialogButton {
+    const controls::CommandButton* button = nullptr;
+    std::function<void()> click;
+};
+
+void ShowFormDialog(QWidget* parent, const FormDialogParts& parts,
+                    const FormDialogButton& before = {});
 
 }  // namespace velmora::qt

@@ -282,6 +282,17 @@ void MainWindow::ShowForm(const std::string& formName) {
                                 QStringLiteral("NanumGothicCoding")};
         ShowFormDialog(this, {formName, about.Caption, &about.txtDocument, &about.cmdOK,
                               [&about] { about.cmdOK_Click(); }, fonts, QSize(420, 300)});
+    } else if (formName == forms::frmPoResult::kName) {
+        forms::frmPoResult& result = form_.PoResultForm;
+        ShowFormDialog(this,
+                       {formName,
+                        result.Caption,
+                        &result.txtResult,
+                        &result.cmdClose,
+                        [&result] { result.cmdClose_Click(); },
+                        {},
+                        QSize(640, 400)},
+                       {&result.cmdCopy, [&result] { result.cmdCopy_Click(); }});
     }
 }
 

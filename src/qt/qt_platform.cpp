@@ -134,25 +134,37 @@ std::u16string QtPlatform::InputBox(const platform::InputBoxRequest& request) {
     return ToU16(dialog.textValue());
 }
 
-std::u16string QtPlatform::ShowOpen(const platform::OpenFileRequest& request) {
+// Both file dialogs: Qt's own dialog, in the file's folder with the file chosen.
+std::u16string QtPlatform::RunFileDialog(QFileDialog::AcceptMode mode, const std::u16string& title,
+                                         const std::u16string& fileName,
+                                         const std::u16string& filter) {
     ShowWindowState();
-    const QFileInfo initial(ToQString(request.fileName));
-    QFileDialog dialog(window_, ToQString(request.title), initial.path());
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QFileInfo initial(ToQString(fileName));
+    QFileDialog dialog(window_, ToQString(title), initial.path());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
     // Qt's own dialog matches name filters without regard to case when the
     // model is not told to be case-sensitive, so MESSAGE.DX passes
     // "message*.?x" as it does on the game's home system.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
-    dialog.setNameFilters(ToNameFilters(request.filter));
-    if (!request.fileName.empty()) {
+    dialog.setNameFilters(ToNameFilters(filter));
+    if (!fileName.empty()) {
         dialog.selectFile(initial.fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
     return ToU16(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+}
+
+std::u16string QtPlatform::ShowOpen(const platform::OpenFileRequest& request) {
+    return RunFileDialog(QFileDialog::AcceptOpen, request.title, request.fileName, request.filter);
+}
+
+std::u16string QtPlatform::ShowSave(const platform::SaveFileRequest& request) {
+    return RunFileDialog(QFileDialog::AcceptSave, request.title, request.fileName, request.filter);
 }
 
 std::u16string QtPlatform::GetText() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,7 @@ class QtPlatform : public platform::Platform {
     bool AskYesNo(const std::u16string& text, const std::u16string& title) override;
     std::u16string InputBox(const platform::InputBoxRequest& request) override;
     std::u16string ShowOpen(const platform::OpenFileRequest& request) override;
+    std::u16string ShowSave(const platform::SaveFileRequest& request) override;
     std::u16string GetText() override;
     void SetText(const std::u16string& text) override;
     void Clear() override;
@@ -49,6 +51,8 @@ class QtPlatform : public platform::Platform {
 
   private:
     void ShowWindowState();
+    std::u16string RunFileDialog(QFileDialog::AcceptMode mode, const std::u16string& title,
+                                 const std::u16string& fileName, const std::u16string& filter);
     QWidget* KeyboardFocus() const;
     int ShowMessageBox(const std::u16string& text, const std::u16string& title, int buttons);
 

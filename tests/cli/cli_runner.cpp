@@ -54,16 +54,4 @@ RunResult RunCli(const std::vector<std::string>& args, const std::filesystem::pa
     return RunTool(VELMORA_CLI_PATH, args, folder);
 }
 
-std::size_t LineOf(const std::string& text, const std::string& needle, std::size_t after) {
-    std::size_t line = 1;
-    for (std::size_t from = 0; from < text.size(); ++line) {
-        const std::size_t end = std::min(text.find('\n', from), text.size());
-        if (line > after && text.substr(from, end - from).find(needle) != std::string::npos) {
-            return line;
-        }
-        from = end + 1;
-    }
-    return 0;
-}
-
 }  // namespace velmora::testing

@@ -21,7 +21,4 @@ RunResult RunCli(const std::vector<std::string>& args, const std::filesystem::pa
 std::string ReadText(const std::filesystem::path& path);
 void WriteText(const std::filesystem::path& path, const std::string& text);
 
-// 1-based number of the line on which `needle` first occurs after line `after`; 0 if never.
-std::size_t LineOf(const std::string& text, const std::string& needle, std::size_t after = 0);
-
 }  // namespace velmora::testing

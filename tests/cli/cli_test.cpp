@@ -5,6 +5,7 @@
 
 #include "cli/cli_runner.h"
 #include "support/fixtures.h"
+#include "support/po_text.h"
 
 namespace velmora::testing {
 namespace {
@@ -14,57 +15,6 @@ PkOptions SmallPk() {
     PkOptions options;
     options.counts.fill(3);
     return options;
-}
-
-// The line of `ctx`'s msgstr, where libgettextpo places the entry.
-std::size_t MsgstrLine(const std::string& po, const std::string& ctx) {
-    return LineOf(po, "msgstr ", LineOf(po, "msgctxt \"" + ctx + "\""));
-}
-
-std::size_t PositionOf(const std::string& po, const std::string& ctx, const std::string& key) {
-    const std::size_t at = po.find(key, po.find("msgctxt \"" + ctx + "\""));
-    EXPECT_NE(at, std::string::npos) << ctx << " " << key;
-    return at;
-}
-
-// Where the field `key` of ctx's entry starts and ends (its continuation lines included).
-std::pair<std::size_t, std::size_t> FieldSpan(const std::string& po, const std::string& ctx,
-                                              const std::string& key) {
-    const std::size_t at = PositionOf(po, ctx, key + " \"");
-    std::size_t end = po.find('\n', at);
-    while (end + 1 < po.size() && po[end + 1] == '"') {
-        end = po.find('\n', end + 1);
-    }
-    return {at, end};
-}
-
-// The msgid of ctx, its wrapped lines joined.
-std::string MsgidOf(const std::string& po, const std::string& ctx) {
-    const auto [at, end] = FieldSpan(po, ctx, "msgid");
-    std::string text;
-    for (std::size_t open = po.find('"', at); open < end; open = po.find('"', open + 1)) {
-        const std::size_t close = po.find("\"\n", open + 1);
-        text += po.substr(open + 1, close - open - 1);
-        open = close;
-    }
-    return text;
-}
-
-void SetField(std::string& po, const std::string& ctx, const std::string& key,
-              const std::string& text) {
-    const auto [at, end] = FieldSpan(po, ctx, key);
-    po.replace(at, end - at, key + " \"" + text + "\"");
-}
-
-void SetMsgstr(std::string& po, const std::string& ctx, const std::string& text) {
-    SetField(po, ctx, "msgstr", text);
-}
-
-// The msgid with `extra` put before its closing "|||".
-std::string Lengthened(const std::string& po, const std::string& ctx, const std::string& extra) {
-    std::string text = MsgidOf(po, ctx);
-    text.insert(text.rfind("|||"), extra);
-    return text;
 }
 
 class CliTest : public ::testing::Test {

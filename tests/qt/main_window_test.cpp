@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -448,6 +449,39 @@ TEST_F(QtWindowTest, WindowAndItsAboutWindowShowTheEditorIcon) {
     QTest::keyClick(window.get(), Qt::Key_F2);
 
     EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The PO result window lists every line in a read-only text that its copy button puts on
+// the clipboard; the close button closes it through the form.
+TEST_F(QtWindowTest, PoResultWindowListsEveryLineAndCopiesThem) {
+    form.PoResultForm.Form_Load(
+        u"문제가 2개 있어 아무것도 쓰지 않았습니다.",
+        {u"in.po:12: BLOCK01/MSG001: 첫째", u"in.po:30: BLOCK02/MSG004: 둘째"});
+    const QString expected = QStringLiteral(
+        "문제가 2개 있어 아무것도 쓰지 않았습니다.\nin.po:12: BLOCK01/MSG001: 첫째\n"
+        "in.po:30: BLOCK02/MSG004: 둘째");
+    dialogs.ExpectOnce<QDialog>([&expected](QDialog& result) {
+        EXPECT_EQ(result.objectName(), QStringLiteral("frmPoResult"));
+        EXPECT_EQ(result.windowTitle(), QStringLiteral("번역 파일(PO) 적용 결과"));
+        auto* text = result.findChild<QPlainTextEdit*>(QStringLiteral("txtResult"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_EQ(text->accessibleName(), QStringLiteral("번역 파일(PO) 적용 결과"));
+        EXPECT_EQ(text->toPlainText(), expected);
+        auto* copy = result.findChild<QPushButton*>(QStringLiteral("cmdCopy"));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->accessibleName(), QStringLiteral("복사"));
+        QTest::mouseClick(copy, Qt::LeftButton);
+        EXPECT_TRUE(result.isVisible());
+        QTest::mouseClick(result.findChild<QPushButton*>(QStringLiteral("cmdClose")),
+                          Qt::LeftButton);
+        EXPECT_FALSE(result.isVisible());
+    });
+    platform.ShowModal(forms::frmPoResult::kName);
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+        expected);
 }
 
 // Keys the model sends arrive after its handler as typing in the focused

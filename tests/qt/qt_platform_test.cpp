@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <QWidget>
 
 #include "qt/qt_test_support.h"
+#include "support/fixtures.h"
 
 namespace velmora::qt {
 namespace {
@@ -88,6 +91,28 @@ TEST_F(QtPlatformTest, InputBoxShowsPromptTitleDefaultAtItsPlaceAndReturnsEntryO
         input.reject();
     });
     EXPECT_EQ(platform.InputBox(request), u"");
+    EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// The save dialog proposes the file in its folder, filters by the pattern and returns the
+// path typed, also of a file that does not exist yet.
+TEST_F(QtPlatformTest, SaveDialogProposesTheFileAndReturnsThePathChosen) {
+    const velmora::testing::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    dialogs.ExpectOnce<QFileDialog>([&folder](QFileDialog& files) {
+        EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(files.windowTitle(), QStringLiteral("번역 파일(PO)로 내보내기"));
+        EXPECT_EQ(files.nameFilters(), QStringList{QStringLiteral("번역 파일 (*.po) (*.po)")});
+        EXPECT_EQ(files.directory().absolutePath(), folder);
+        EXPECT_EQ(files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                  QStringLiteral("MESSAGE.po"));
+        files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("새.po"));
+        files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    });
+    const platform::SaveFileRequest request{u"번역 파일 (*.po)|*.po", u"번역 파일(PO)로 내보내기",
+                                            (dir.path() / "MESSAGE.po").u16string()};
+    EXPECT_EQ(platform.ShowSave(request), (dir.path() / "새.po").u16string());
     EXPECT_TRUE(dialogs.AllAnswered());
 }
 

@@ -39,6 +39,7 @@ std::vector<std::string> AnsweringPlatform::ScriptBreaks() const {
     AddUnused(breaks, yesNoAnswers, "Yes/No");
     AddUnused(breaks, inputAnswers, "input box");
     AddUnused(breaks, openAnswers, "file dialog");
+    AddUnused(breaks, saveAnswers, "save dialog");
     return breaks;
 }
 
@@ -87,6 +88,14 @@ std::u16string AnsweringPlatform::ShowOpen(const platform::OpenFileRequest& requ
         Unscripted("file dialog", request.title);
     }
     return Take(openAnswers, std::u16string());
+}
+
+std::u16string AnsweringPlatform::ShowSave(const platform::SaveFileRequest& request) {
+    saveDialogs.push_back(request);
+    if (saveAnswers.empty()) {
+        Unscripted("save dialog", request.title);
+    }
+    return Take(saveAnswers, std::u16string());
 }
 
 void AnsweringPlatform::ShowModal(const std::string& formName) {

@@ -28,6 +28,7 @@ class AnsweringPlatform : public platform::Platform {
     std::vector<ShownBox> boxes;
     std::vector<platform::InputBoxRequest> inputBoxes;
     std::vector<platform::OpenFileRequest> openDialogs;
+    std::vector<platform::SaveFileRequest> saveDialogs;
     std::vector<std::string> focusHistory;
     std::vector<std::string> popups;
     std::u16string sentKeys;
@@ -39,6 +40,7 @@ class AnsweringPlatform : public platform::Platform {
     std::deque<bool> yesNoAnswers;
     std::deque<std::u16string> inputAnswers;
     std::deque<std::u16string> openAnswers;
+    std::deque<std::u16string> saveAnswers;
     std::u16string clipboard;
 
     // Runs while a box is open, so a test can look at the form behind it.
@@ -57,6 +59,7 @@ class AnsweringPlatform : public platform::Platform {
     bool AskYesNo(const std::u16string& text, const std::u16string& title) override;
     std::u16string InputBox(const platform::InputBoxRequest& request) override;
     std::u16string ShowOpen(const platform::OpenFileRequest& request) override;
+    std::u16string ShowSave(const platform::SaveFileRequest& request) override;
     std::u16string GetText() override { return clipboard; }
     void SetText(const std::u16string& text) override { clipboard = text; }
     void Clear() override { clipboard.clear(); }

@@ -1,0 +1,151 @@
+// Translation files: the whole game's texts out to a PO catalogue and a translated catalogue
+// back in, through the same core code as velmora-cli.
+#include <algorithm>
+
+#include "app/form_text.h"
+#include "app/velmora.h"
+#include "core/po/catalogue.h"
+#include "core/po/import_check.h"
+#include "core/po/po_file.h"
+
+namespace velmora::app {
+
+namespace {
+
+constexpr const char16_t* kPoFilter = u"번역 파일 (*.po)|*.po";
+constexpr const char16_t* kExportTitle = u"번역 파일(PO)로 내보내기";
+constexpr const char16_t* kImportTitle = u"번역 파일(PO) 적용";
+
+std::u16string Utf16(const std::string& utf8) {
+    return po::Utf16Of(utf8).value_or(std::u16string());
+}
+
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+std::vector<std::u16string> ProblemLines(const std::string& poName,
+                                         const std::vector<po::Problem>& problems) {
+    std::vector<std::u16string> lines;
+    for (const po::Problem& problem : problems) {
+        lines.push_back(Utf16(po::ProblemLine(poName, problem)));
+    }
+    return lines;
+}
+
+}  // namespace
+
+// The catalogue of every message of the blocks this edition has.
+void velmora::mnuPoExport_Click() {
+    if (!ReloadAndValidate(false, true)) {
+        return;
+    }
+    platform::SaveFileRequest request;
+    request.filter = kPoFilter;
+    request.title = kExportTitle;
+    std::filesystem::path proposed = MessagePath();
+    request.fileName = proposed.replace_extension(".po").u16string();
+    const std::filesystem::path chosen(platform_.ShowSave(request));
+    if (chosen.empty()) {
+        return;
+    }
+    if (SameFile(chosen, ExePath()) || SameFile(chosen, MessagePath())) {
+        Tell(u"번역 파일을 게임 파일 위에 쓸 수 없습니다.\r\n" + chosen.u16string());
+        return;
+    }
+    const auto table = ReadTableOrTell();
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return;
+    }
+    const auto entries = po::ReadCatalogue({*file, &*table, &index_, blnKorean}, {});
+    const std::string error = po::WritePoFile(chosen, {blnKorean, *StartOffset()}, entries, false);
+    if (!error.empty()) {
+        Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(error));
+        return;
+    }
+    Tell(u"메세지 " + Num(static_cast<std::int64_t>(entries.size())) +
+         u"개를 번역 파일로 내보냈습니다.\r\n" + chosen.u16string());
+}
+
+// Every entry is checked before anything is written; the result window lists each problem.
+void velmora::mnuPoImport_Click() {
+    if (!ReloadAndValidate(false, true)) {
+        return;
+    }
+    platform::OpenFileRequest request;
+    request.filter = kPoFilter;
+    request.title = kImportTitle;
+    request.hideReadOnly = true;
+    const std::filesystem::path chosen(platform_.ShowOpen(request));
+    if (chosen.empty()) {
+        return;
+    }
+    const po::PoRead read = po::ReadPoFile(chosen);
+    if (!read.opened) {
+        Tell(u"번역 파일을 읽을 수 없습니다.\r\n" + chosen.u16string());
+        return;
+    }
+    if (!read.ok()) {
+        std::vector<std::u16string> lines;
+        std::transform(read.errors.begin(), read.errors.end(), std::back_inserter(lines), Utf16);
+        ShowPoResult(u"번역 파일에 문법 오류가 있어 읽을 수 없습니다.", lines);
+        return;
+    }
+    const auto table = ReadTableOrTell();
+    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    if (!file) {
+        return;
+    }
+    po::ImportOptions options;
+    options.allowKoreanLengthChange = blnLenChangeUnlocked;
+    const po::ImportPlan plan =
+        po::PlanImport({*file, &*table, &index_, blnKorean}, read.entries, options);
+    const std::u16string summary = Utf16(po::PlanSummary(plan));
+    if (!plan.ok()) {
+        ShowPoResult(u"문제가 " + Num(static_cast<std::int64_t>(plan.problems.size())) +
+                         u"개 있어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.",
+                     ProblemLines(chosen.filename().string(), plan.problems));
+        return;
+    }
+    if (plan.changes.empty()) {
+        Tell(u"바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\r\n" + summary);
+        return;
+    }
+    if (!platform_.AskYesNo(
+            u"메세지 " + Num(static_cast<std::int64_t>(plan.changes.size())) +
+                u"개가 바뀌고, 블록 " + Num(static_cast<std::int64_t>(plan.resizedBlocks.size())) +
+                u"개의 크기가 바뀝니다.\r\n" + summary + u"\r\n계속 진행하겠습니까?",
+            Caption)) {
+        return;
+    }
+    const bool applied = ApplyTranslation(*table, *file, plan);
+    // The lists and the message shown are read again from what is on disk now.
+    if (LoadMessageIndex(true, true)) {
+        cmbItem_Click(lstBlock.ListIndex());
+    }
+    if (applied) {
+        std::vector<std::u16string> lines;
+        for (const po::PlannedChange& change : plan.changes) {
+            lines.push_back(Utf16(po::ContextName(change.block, change.message)) + u": " +
+                            Num(static_cast<std::int64_t>(change.oldLength)) + u" -> " +
+                            Num(static_cast<std::int64_t>(change.bytes.size())) + u" 바이트");
+        }
+        ShowPoResult(u"작업이 완료되었습니다. " + summary, lines);
+    }
+}
+
+bool velmora::ApplyTranslation(const store::BlockTable& /*table*/, const store::Bytes& /*file*/,
+                               const po::ImportPlan& /*plan*/) {
+    Tell(u"일괄 적용은 아직 준비되지 않았습니다.");
+    return false;
+}
+
+void velmora::ShowPoResult(const std::u16string& heading,
+                           const std::vector<std::u16string>& lines) {
+    PoResultForm.Form_Load(heading, lines);
+    platform_.ShowModal(forms::frmPoResult::kName);
+}
+
+}  // namespace velmora::app
