@@ -46,10 +46,13 @@ TEST_F(StartupTest, MenusCarryTheirCaptionsShortcutsAndGroups) {
     EXPECT_EQ(form.mnuS_EvOrgiC[0].Caption, u"문화권 동맹");
     EXPECT_EQ(form.mnuS_EvePKC[0].Caption, u"원령 출현");
     EXPECT_EQ(form.mnuS_EvNKMM[2].Caption, u"대국에서 찾아온 인재");
-    // The file menu in its designed order.
+    // The file menu in its designed order (the translation items added below the path
+    // items are pinned down in po_test.cpp).
     std::vector<std::string> file;
     for (const auto& entry : form.mnuFile.Children) {
-        file.push_back(entry.item ? entry.item->Name : entry.group->front().Name);
+        if (entry.item != &form.mnuPoExport && entry.item != &form.mnuPoImport) {
+            file.push_back(entry.item ? entry.item->Name : entry.group->front().Name);
+        }
     }
     EXPECT_EQ(file, (std::vector<std::string>{"mnuLoad", "mnuDcpy", "mnuDtran", "mnu", "mnuEnd"}));
 }
