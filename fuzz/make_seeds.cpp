@@ -1,5 +1,6 @@
 // Writes the fuzzers' starting inputs: small game files from the fixture builder, in the
 // shapes the fuzz targets read, a few hundred bytes each.
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -120,10 +121,13 @@ void WriteCodecSeeds(const stdfs::path& folder) {
 }
 
 void WriteRewriteSeeds(const stdfs::path& folder) {
-    // Block 3, message 2, a 20-byte message of 'x'; Korean block 2 messages 1 to 3.
-    const Bytes request = {2, 1, 0, 20, 'x', 1, 0, 2};
-    Write(folder, "pk", Concat(request, AsGameInput(Lay(SmallBlocks(store::kBlockCount), true))));
-    Write(folder, "korean", Concat(request, AsGameInput(KoreanFile())));
+    // Block 3, message 2, the 20-byte message that follows; Korean block 2 messages 1 to 3.
+    const Bytes request = {2, 1, 0, 20, 0, 1, 0, 2};
+    Bytes message(20, 'x');
+    std::fill(message.end() - 3, message.end(), store::kSeparator);
+    const Bytes edit = Concat(request, message);
+    Write(folder, "pk", Concat(edit, AsGameInput(Lay(SmallBlocks(store::kBlockCount), true))));
+    Write(folder, "korean", Concat(edit, AsGameInput(KoreanFile())));
 }
 
 // The two list files as the editor writes them from a PK executable.
