@@ -142,15 +142,15 @@ std::optional<std::int32_t> velmora::StartOffset() const {
 
 std::optional<store::BlockTable> velmora::ReadTableOrTell() {
     const auto start = StartOffset();
-    auto table = start ? store::ReadBlockTableAt(ExePath(), *start) : std::nullopt;
+    auto table = start ? reads_.Table(ExePath(), *start) : std::nullopt;
     if (!table) {
         Tell(u"실행파일을 읽을 수 없습니다.\r\n" + ExePath().u16string());
     }
     return table;
 }
 
-std::optional<store::Bytes> velmora::ReadMessageFileOrTell() {
-    auto bytes = store::ReadWholeFile(MessagePath());
+std::shared_ptr<const store::Bytes> velmora::ReadMessageFileOrTell() {
+    auto bytes = reads_.MessageFile(MessagePath());
     if (!bytes) {
         Tell(u"메세지파일을 읽을 수 없습니다.\r\n" + MessagePath().u16string());
     }
@@ -242,7 +242,8 @@ bool velmora::ReadBlockTable(bool blnWarn) {
 }
 
 bool velmora::HasTrailer() {
-    const auto bytes = store::ReadWholeFile(MessagePath());
+    const auto action = BeginAction();
+    const auto bytes = reads_.MessageFile(MessagePath());
     return bytes && store::HasTrailer(*bytes);
 }
 
@@ -293,7 +294,7 @@ void velmora::FillMessageLists(const store::MessageIndex& index) {
 
 bool velmora::ReadMessage(int intBlock, int intFirst, int intLast) {
     const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         bytMsg.clear();
         blnEditable = false;
@@ -314,6 +315,7 @@ bool velmora::ReadMessage(int intBlock, int intFirst, int intLast) {
 }
 
 void velmora::cmdLoad_Click() {
+    const auto action = BeginAction();
     if (!CheckPaths() || !RecoverInterruptedWrite() || !ReadBlockTable(true) ||
         !LoadMessageIndex(true, false)) {
         return;
@@ -337,6 +339,7 @@ void velmora::cmdLoad_Click() {
 // ---------------------------------------------------------------- viewer
 
 void velmora::lstBlock_Click() {
+    const auto action = BeginAction();
     const int block = lstBlock.ListIndex();
     if (block < 0) {
         return;
@@ -377,6 +380,7 @@ void velmora::lstBlock_Click() {
 }
 
 void velmora::cmbItem_Click(int /*index*/) {
+    const auto action = BeginAction();
     // The block always comes from the block list, not from the box raising the event.
     CloseEditPanel();
     platform_.SetFocus(lstBlock.Name);
@@ -423,8 +427,9 @@ bool velmora::RepairNextOffset() {
         return false;
     }
     const std::uint64_t nextEntryPos = static_cast<std::uint64_t>(lngOfsPos) + 1;
-    const auto word = store::ReadBytesAt(MessagePath(), nextEntryPos, 2);
-    const std::int32_t nextEntry = word ? store::WordAt(*word, 0) : 0;
+    const auto file = reads_.MessageFile(MessagePath());
+    const std::int32_t nextEntry =
+        file ? store::WordAt(*file, static_cast<std::int64_t>(nextEntryPos)) : 0;
     if (nextEntry == 0) {
         return false;  // nothing to move back
     }
@@ -434,7 +439,9 @@ bool velmora::RepairNextOffset() {
     Tell(MessageName(next + 1) + u"의 오프셋에서 문제를 발견하여 값을 수정하였습니다.");
     std::array<std::uint8_t, 2> repaired{};
     store::PutWord(repaired, 0, static_cast<std::uint16_t>(store::LI(nextEntry - 1)));
-    if (!store::WriteBytesAt(MessagePath(), nextEntryPos, repaired)) {
+    const bool written = store::WriteBytesAt(MessagePath(), nextEntryPos, repaired);
+    FilesWritten();
+    if (!written) {
         Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
         return false;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/action_reads.h"
 #include "controls/controls.h"
 #include "controls/menu.h"
 #include "core/edit/file_system.h"
@@ -212,6 +213,10 @@ class velmora {
     void txtEdit_MouseUp();
     void txtEdit_MouseMove();
 
+    // One person's action: the handlers it runs share one reading of each game
+    // file. Every handler opens one; the window opens one around each event.
+    [[nodiscard]] ActionReads::Action BeginAction() { return reads_.Begin(); }
+
     // Every rewrite and recovery goes through these file operations; tests
     // put a failing file system in.
     void UseFileSystem(edit::FileSystem& files) { files_ = &files; }
@@ -231,7 +236,9 @@ class velmora {
     std::filesystem::path ExePath() const;
     std::filesystem::path MessagePath() const;
     std::optional<store::BlockTable> ReadTableOrTell();
-    std::optional<store::Bytes> ReadMessageFileOrTell();
+    std::shared_ptr<const store::Bytes> ReadMessageFileOrTell();
+    // After anything was written to a game file (or may have been).
+    void FilesWritten() { reads_.Forget(); }
     void FillMessageLists(const store::MessageIndex& index);
     std::u16string ViewCaption();
     std::optional<std::int32_t> StartOffset() const;
@@ -270,7 +277,7 @@ class velmora {
     struct CopySources {
         store::Bytes korean;  // the Korean edition's message file
         store::BlockTable table;
-        store::Bytes file;  // the loaded PK message file
+        std::shared_ptr<const store::Bytes> file;  // the loaded PK message file
     };
     std::optional<CopySources> ReadCopySources();
     bool CommitCrossEditionImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
@@ -281,6 +288,7 @@ class velmora {
     edit::RealFileSystem realFiles_;
     edit::FileSystem* files_ = &realFiles_;
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
+    ActionReads reads_;
 };
 
 // "BLOCK01" ... "BLOCK12" and "MSG001", "MSG002", ..., "MSG1000".

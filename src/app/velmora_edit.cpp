@@ -57,6 +57,7 @@ void velmora::optEdit_Click() {
     if (!optEdit.Value) {
         return;
     }
+    const auto action = BeginAction();
     if (!ReloadAndValidate(false, false)) {
         ClearViewer();
         optEdit.Value = false;
@@ -113,6 +114,7 @@ void velmora::cmdEdit_Click(int index) {
         Tell(u"최소 1개의 |||가 존재해야 합니다.");
         return;
     }
+    const auto action = BeginAction();
     if (!ReloadAndValidate(false, false)) {
         ClearViewer();
         CloseEditPanel();
@@ -153,6 +155,8 @@ void velmora::cmdEdit_Click(int index) {
     const bool yes = platform_.AskYesNo(u"메세지 길이가 변경되었습니다.(" + Num(oldLength) +
                                             u"-->" + Num(newLength) + u")\r\n계속 진행하겠습니까?",
                                         Caption);
+    // The rewrite starts from the files as they are after the question, not before it.
+    reads_.Forget();
     if (yes) {
         if (blnKorean && !blnLenChangeUnlocked) {
             Tell(u"도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 않습니다.");
@@ -170,7 +174,7 @@ void velmora::cmdEdit_Click(int index) {
 // A same-length edit overwrites the message where it was read from.
 bool velmora::WriteInPlace(int block, int message) {
     const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return false;
     }
@@ -181,7 +185,10 @@ bool velmora::WriteInPlace(int block, int message) {
         Tell(u"메세지의 위치가 파일을 벗어나 적용할 수 없습니다.");
         return false;
     }
-    if (!store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(start), bytWork)) {
+    const bool written =
+        store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(start), bytWork);
+    FilesWritten();
+    if (!written) {
         Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
         return false;
     }
@@ -190,7 +197,7 @@ bool velmora::WriteInPlace(int block, int message) {
 
 bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
     const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return false;
     }
@@ -208,6 +215,7 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
     const edit::CommitTarget target{ExePath(), MessagePath(), *StartOffset()};
     const edit::CommitResult result =
         edit::CommitRewrite(target, oldTable, newTable, oldImage, newImage, *files_);
+    FilesWritten();
     if (result.ok()) {
         return true;
     }
@@ -236,6 +244,7 @@ bool velmora::RecoverInterruptedWrite() {
     const edit::RecoveryNotice notice =
         edit::DescribeRecovery(edit::RecoverFromJournal(MessagePath(), *files_), MessagePath());
     if (!notice.text.empty()) {
+        FilesWritten();  // something was settled: what was read before may be stale
         Tell(notice.text);
     }
     return notice.goOn;
@@ -244,6 +253,7 @@ bool velmora::RecoverInterruptedWrite() {
 // ---------------------------------------------------------------- offset correction
 
 void velmora::cmdOfs_Click() {
+    const auto action = BeginAction();
     if (!ReloadAndValidate(false, true)) {
         ClearViewer();
         return;
@@ -276,7 +286,10 @@ void velmora::cmdOfs_Click() {
     }
     std::array<std::uint8_t, 2> word{};
     store::PutWord(word, 0, static_cast<std::uint16_t>(*value));
-    if (!store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), word)) {
+    const bool written =
+        store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), word);
+    FilesWritten();
+    if (!written) {
         Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
         return;
     }

@@ -130,6 +130,7 @@ std::u16string ApplyExeList(const std::u16string& exe, const std::filesystem::pa
 // ---------------------------------------------------------------- message lists
 
 void velmora::mnuListm_Click(int index) {
+    const auto action = BeginAction();
     std::optional<std::vector<std::u16string>> lines;
     switch (index) {
         case 0:
@@ -228,6 +229,7 @@ void velmora::AppendToListFile(std::vector<std::u16string> lines) {
 // ---------------------------------------------------------------- executable lists
 
 void velmora::mnuListEXE_Click(int index) {
+    const auto action = BeginAction();
     if (index < 0 || index > 3 || !ReadBlockTable(false)) {
         return;
     }
@@ -247,8 +249,13 @@ void velmora::mnuListEXE_Click(int index) {
         Tell(u"실행파일이 목록이 있을 자리보다 짧습니다.\r\n" + exe);
         return;
     }
-    Tell(index % 2 == 0 ? ExtractExeList(exe, *place, characters)
-                        : ApplyExeList(exe, MessagePath(), *place, characters, *files_));
+    if (index % 2 == 0) {
+        Tell(ExtractExeList(exe, *place, characters));
+        return;
+    }
+    const std::u16string applied = ApplyExeList(exe, MessagePath(), *place, characters, *files_);
+    FilesWritten();
+    Tell(applied);
 }
 
 }  // namespace velmora::app

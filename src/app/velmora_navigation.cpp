@@ -108,6 +108,7 @@ void velmora::lstBlock_KeyDown(int& KeyCode, int /*Shift*/) {
     if (lstBlock.ListCount() == 0) {
         return;
     }
+    const auto action = BeginAction();
     if (IsMessageKey(KeyCode)) {
         MoveInBlock(KeyCode);
         KeyCode = 0;
@@ -120,6 +121,7 @@ void velmora::txtView_KeyDown(int& KeyCode, int Shift) {
     if (lstBlock.ListCount() == 0) {
         return;
     }
+    const auto action = BeginAction();
     if (IsMessageKey(KeyCode)) {
         MoveInBlock(KeyCode);
     }
@@ -200,6 +202,7 @@ void velmora::BuildShortcutTables() {
 }
 
 void velmora::GoToMessage(int block, int message) {
+    const auto action = BeginAction();
     const bool present = block >= 1 && block <= lstBlock.ListCount() && message >= 1 &&
                          message <= cmbItem[static_cast<std::size_t>(block - 1)].ListCount();
     if (!present) {

@@ -24,7 +24,7 @@ std::u16string UpperAscii(std::u16string_view text) {
 // and returns true on a hit.
 bool velmora::SearchBlock(int block, int first, const std::u16string& word) {
     const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return false;
     }
@@ -47,6 +47,7 @@ bool velmora::SearchBlock(int block, int first, const std::u16string& word) {
 }
 
 void velmora::cmdFind_Click() {
+    const auto action = BeginAction();
     if (!ReloadAndValidate(false, true)) {
         ClearViewer();
         return;

@@ -169,6 +169,7 @@ class MessageCommands {
 // ---------------------------------------------------------------- Direct Copy
 
 void velmora::mnuDCopy_Click(int index) {
+    const auto action = BeginAction();
     const MessageCommands commands(*this);
     if (!ReloadAndValidate(false, true)) {
         ClearViewer();
@@ -271,13 +272,13 @@ bool velmora::StartDirectCopy() {
         return false;
     }
     const edit::Rewrite copy =
-        edit::CopyMsgRange(sources->file, sources->table, sources->korean, source->block,
+        edit::CopyMsgRange(*sources->file, sources->table, sources->korean, source->block,
                            source->message, *count, target->block, target->message);
     if (!copy.ok()) {
         Tell(CopyRefusal(copy.error));
         return false;
     }
-    return CommitCrossEditionImage(sources->table, sources->file, copy.table, copy.image,
+    return CommitCrossEditionImage(sources->table, *sources->file, copy.table, copy.image,
                                    u"지정한 범위의 복사가 완료되었습니다.");
 }
 
@@ -296,6 +297,7 @@ void velmora::ResetDirectCopyCaptions() {
 // ---------------------------------------------------------------- Data Transfer
 
 void velmora::mnuDtran_Click() {
+    const auto action = BeginAction();
     const MessageCommands commands(*this);
     if (!ReloadAndValidate(false, true)) {
         ClearViewer();
@@ -317,12 +319,12 @@ bool velmora::TransferKoreanTexts() {
         return false;
     }
     const transfer::Transfer result =
-        transfer::TransferBaseTexts(sources->file, sources->table, sources->korean);
+        transfer::TransferBaseTexts(*sources->file, sources->table, sources->korean);
     if (!result.ok()) {
         Tell(TransferRefusal(result));
         return false;
     }
-    return CommitCrossEditionImage(sources->table, sources->file, result.table, result.image,
+    return CommitCrossEditionImage(sources->table, *sources->file, result.table, result.image,
                                    u"인물열전과 문화아이템 설명 데이터의 전송이 완료되었습니다.");
 }
 
@@ -338,12 +340,14 @@ std::optional<velmora::CopySources> velmora::ReadCopySources() {
         return std::nullopt;
     }
     auto korean = ChooseKoreanMessageFile();
+    // The copy starts from the files as they are after the dialog, not before it.
+    reads_.Forget();
     const auto table = korean ? ReadTableOrTell() : std::nullopt;
-    auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return std::nullopt;
     }
-    return CopySources{std::move(*korean), *table, std::move(*file)};
+    return CopySources{std::move(*korean), *table, std::move(file)};
 }
 
 std::optional<store::Bytes> velmora::ChooseKoreanMessageFile() {

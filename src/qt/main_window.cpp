@@ -346,8 +346,10 @@ void MainWindow::ConnectListChoices() {
 
 // A widget may go on with its own handling of the event after the handler
 // (a list selects the row that was clicked), so the model is shown once more
-// when the event is done.
+// when the event is done. Every handler the event runs shares one reading of
+// the game files.
 void MainWindow::RunHandler(const std::function<void()>& handler) {
+    const auto action = form_.BeginAction();
     handler();
     Sync();
     SyncSoon();

@@ -1,5 +1,6 @@
 #include "core/store/block_table.h"
 
+#include <array>
 #include <limits>
 
 #include "core/store/decimal.h"
@@ -41,11 +42,11 @@ BlockTable ParseBlockTable(ByteSpan bytes) {
 
 std::optional<BlockTable> ReadBlockTableAt(const std::filesystem::path& exe,
                                            std::int32_t startOffset) {
-    const auto bytes = ReadBytesAt(exe, static_cast<std::uint64_t>(startOffset), kTableBytes);
-    if (!bytes) {
+    std::array<std::uint8_t, kTableBytes> bytes;  // filled by the read, not before it
+    if (!ReadExactlyAt(exe, static_cast<std::uint64_t>(startOffset), bytes)) {
         return std::nullopt;
     }
-    return ParseBlockTable(*bytes);
+    return ParseBlockTable(bytes);
 }
 
 TableCheck CheckBlockTable(const BlockTable& table) {

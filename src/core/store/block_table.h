@@ -26,6 +26,8 @@ using BlockSizes = std::array<std::int32_t, kBlockCount>;
 std::optional<std::int32_t> ParseStartOffset(std::u16string_view text);
 
 BlockTable ParseBlockTable(ByteSpan bytes);
+// The table at the start offset; nullopt when the executable ends before the
+// table's end or cannot be read.
 std::optional<BlockTable> ReadBlockTableAt(const std::filesystem::path& exe,
                                            std::int32_t startOffset);
 

@@ -120,6 +120,13 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
+bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,
+                   std::span<std::uint8_t> out) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() &&
+           ReadFully(fd.get(), out.data(), out.size(), pos) == static_cast<ssize_t>(out.size());
+}
+
 std::optional<Bytes> ReadBytesAt(const std::filesystem::path& path, std::uint64_t pos,
                                  std::size_t count) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

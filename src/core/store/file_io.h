@@ -17,6 +17,11 @@ std::optional<std::uint64_t> FileLength(const std::filesystem::path& path);
 // The whole file; nullopt when it cannot be opened or read.
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
 
+// Exactly out.size() bytes from `pos` into the caller's buffer, which need not be
+// initialised; false when the file is shorter or cannot be read.
+bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,
+                   std::span<std::uint8_t> out);
+
 // `count` bytes from `pos`; bytes past the end of the file read as zeros.
 std::optional<Bytes> ReadBytesAt(const std::filesystem::path& path, std::uint64_t pos,
                                  std::size_t count);
