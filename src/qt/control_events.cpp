@@ -1,5 +1,6 @@
 #include "qt/control_events.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -60,6 +61,9 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == widgets_.lstBlock) {
+        if (event->type() == QEvent::ContextMenu) {
+            return BlockListMenuKey(*static_cast<QContextMenuEvent*>(event));
+        }
         return key != nullptr && KeyDown(*key, &app::velmora::lstBlock_KeyDown);
     }
     if (watched == widgets_.txtView) {
@@ -161,6 +165,17 @@ bool ControlEvents::BlockListMouse(QEvent& event) {
         return false;
     }
     return mouse.button() == Qt::RightButton;
+}
+
+// The menu key (or Shift+F10) opens the block list's pop-up menu as the
+// right button does, so that the list's commands need no mouse.
+bool ControlEvents::BlockListMenuKey(QContextMenuEvent& event) {
+    if (event.reason() != QContextMenuEvent::Keyboard) {
+        return false;
+    }
+    const int button = ClassicButton(Qt::RightButton);
+    Run([this, button] { form_.lstBlock_MouseUp(button); });
+    return true;
 }
 
 bool ControlEvents::ViewBoxMouse(QEvent& event) {

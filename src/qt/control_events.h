@@ -6,6 +6,7 @@
 
 #include "app/velmora.h"
 
+class QContextMenuEvent;
 class QEvent;
 class QInputMethodEvent;
 class QKeyEvent;
@@ -45,6 +46,7 @@ class ControlEvents : public QObject {
     bool EditBoxInput(QInputMethodEvent& input);
     bool EditBoxMouse(QEvent& event);
     bool BlockListMouse(QEvent& event);
+    bool BlockListMenuKey(QContextMenuEvent& event);
     bool ViewBoxMouse(QEvent& event);
     bool OptionEvent(QEvent& event);
     // The characters KeyPress lets through, each possibly replaced.

@@ -11,10 +11,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "qt/accessible_option.h"
 #include "qt/control_events.h"
 #include "qt/desktop_identity.h"
 #include "qt/form_controls.h"
@@ -38,6 +40,8 @@ const QString kBlockListName = QStringLiteral("메세지 블록 선택");
 const QString kItemBoxName = QStringLiteral("메세지 항목 선택");
 const QString kViewBoxName = QStringLiteral("메세지 내용 보기");
 const QString kEditBoxName = QStringLiteral("메세지 편집");
+const QKeySequence kEditOptionKey(Qt::ALT | Qt::Key_E);
+const QString kEditOptionKeyText = QStringLiteral("단축키 Alt+E");
 
 template <class Widget>
 Widget* Named(QWidget* parent, const std::string& name) {
@@ -89,10 +93,12 @@ void SetMargins(QLayout* layout, int margin) {
 
 MainWindow::MainWindow(app::velmora& form, QtPlatform& platform)
     : form_(form), platform_(platform) {
+    AnnounceOptionButtons();
     setWindowIcon(EditorIcon());  // the dialogs it owns show it too
     CreateControls();
     setCentralWidget(CreateCentralWidget());
     BindControls();
+    SetTabOrder();
     ConnectPersonActions();
     const auto runner = [this](const std::function<void()>& handler) { RunHandler(handler); };
     menus_ = std::make_unique<MenuView>(*this, form_.TopLevelMenus(), runner);
@@ -134,11 +140,17 @@ void MainWindow::CreateControls() {
     cmbItemFilled_.assign(cmbItem_.size(), kNeverFilled);
     txtView_ = Named<QPlainTextEdit>(this, form_.txtView.Name);
     txtView_->setReadOnly(true);
+    // A caret shows that the view box has the focus.
+    txtView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtEdit_ = Named<QPlainTextEdit>(this, form_.txtEdit.Name);
     cmdOfs_ = Named<QPushButton>(this, form_.cmdOfs.Name);
     cmdFind_ = Named<QPushButton>(this, form_.cmdFind.Name);
     optEdit_ = Named<QRadioButton>(this, form_.optEdit.Name);
-    optEdit_->setAutoExclusive(false);
+    optEdit_->setAutoExclusive(false);  // the model alone sets and clears it
+    // The option hands the focus on as soon as it gets it (optEdit_GotFocus),
+    // so Tab passes it by; its key ticks it from anywhere in the window.
+    optEdit_->setFocusPolicy(Qt::ClickFocus);
+    optEdit_->setAccessibleDescription(kEditOptionKeyText);
     for (std::size_t i = 0; i < cmdEdit_.size(); ++i) {
         cmdEdit_[i] = Named<QPushButton>(this, form_.cmdEdit[i].Name);
     }
@@ -260,6 +272,20 @@ void MainWindow::BindControls() {
         form_.txtEdit, *txtEdit_, [this] { RunHandler([this] { form_.txtEdit_Change(); }); }));
 }
 
+// Tab walks the controls in the order a person meets them on screen.
+void MainWindow::SetTabOrder() {
+    QWidget* previous = nullptr;
+    for (const auto& [control, widget] : bound_) {
+        if ((widget->focusPolicy() & Qt::TabFocus) == 0) {
+            continue;
+        }
+        if (previous != nullptr) {
+            setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
+}
+
 int MainWindow::BlockRowHeight() const {
     return lstBlock_->fontMetrics().height() + 1;
 }
@@ -299,11 +325,13 @@ void MainWindow::ShowForm(const std::string& formName) {
 // ---------------------------------------------------------------- a person's actions
 
 void MainWindow::ConnectPersonActions() {
+    // Every change of the text reaches the model: typed, pasted, undone,
+    // dropped or set by an assistive tool. Showing the model blocks these.
     for (std::size_t i = 0; i < txtSrc_.size(); ++i) {
-        connect(txtSrc_[i], &QLineEdit::textEdited, this,
+        connect(txtSrc_[i], &QLineEdit::textChanged, this,
                 [this, i](const QString& text) { form_.txtSrc[i].Text = ToU16(text); });
     }
-    connect(cmbOfs_->lineEdit(), &QLineEdit::textEdited, this,
+    connect(cmbOfs_->lineEdit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { form_.cmbOfs.Text = ToU16(text); });
     const std::pair<QAbstractButton*, std::function<void()>> clicks[] = {
         {cmdLoad_, [this] { form_.cmdLoad_Click(); }},
@@ -324,7 +352,15 @@ void MainWindow::ConnectPersonActions() {
         connect(button, &QAbstractButton::clicked, this,
                 [this, handler = handler] { RunHandler(handler); });
     }
+    ConnectEditOption();
     ConnectListChoices();
+}
+
+// Its key ticks the option, which never keeps the keyboard focus; an
+// assistive tool sees an option button (AccessibleOptionButton).
+void MainWindow::ConnectEditOption() {
+    auto* key = new QShortcut(kEditOptionKey, this);
+    connect(key, &QShortcut::activated, optEdit_, &QAbstractButton::click);
 }
 
 void MainWindow::ConnectListChoices() {
@@ -445,7 +481,10 @@ void MainWindow::SyncLists() {
         FillCombo(cmbItem_[k], form_.cmbItem[k], cmbItemFilled_[k]);
         SelectInCombo(cmbItem_[k], form_.cmbItem[k]);
     }
+    // Refilling the list passes other texts through the box; the model's
+    // own text is shown last.
     const QSignalBlocker blocker(cmbOfs_);
+    const QSignalBlocker textBlocker(cmbOfs_->lineEdit());
     FillCombo(cmbOfs_, form_.cmbOfs, cmbOfsFilled_);
     SelectInCombo(cmbOfs_, form_.cmbOfs);
     if (cmbOfs_->currentText() != ToQString(form_.cmbOfs.Text)) {

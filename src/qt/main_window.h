@@ -65,7 +65,9 @@ class MainWindow : public QMainWindow {
     QGroupBox* CreateViewFrame();
     QGroupBox* CreateEditFrame();
     void BindControls();
+    void SetTabOrder();
     void ConnectPersonActions();
+    void ConnectEditOption();
     void ConnectListChoices();
 
     void ShowForm(const std::string& formName);
