@@ -55,7 +55,7 @@ void velmora::mnuPoExport_Click() {
         return;
     }
     const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return;
     }
@@ -94,7 +94,7 @@ void velmora::mnuPoImport_Click() {
         return;
     }
     const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : std::nullopt;
+    const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return;
     }
