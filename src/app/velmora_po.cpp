@@ -38,6 +38,7 @@ std::vector<std::u16string> ProblemLines(const std::string& poName,
 
 // The catalogue of every message of the blocks this edition has.
 void velmora::mnuPoExport_Click() {
+    const auto action = BeginAction();
     if (!ReloadAndValidate(false, true)) {
         return;
     }
@@ -71,6 +72,7 @@ void velmora::mnuPoExport_Click() {
 
 // Every entry is checked before anything is written; the result window lists each problem.
 void velmora::mnuPoImport_Click() {
+    const auto action = BeginAction();
     if (!ReloadAndValidate(false, true)) {
         return;
     }
@@ -82,6 +84,8 @@ void velmora::mnuPoImport_Click() {
     if (chosen.empty()) {
         return;
     }
+    // The plan starts from the files as they are after the dialog, not before it.
+    reads_.Forget();
     const po::PoRead read = po::ReadPoFile(chosen);
     if (!read.opened) {
         Tell(u"번역 파일을 읽을 수 없습니다.\r\n" + chosen.u16string());
