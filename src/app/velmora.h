@@ -12,6 +12,7 @@
 #include "controls/controls.h"
 #include "controls/menu.h"
 #include "core/edit/file_system.h"
+#include "core/edit/rewrite.h"
 #include "core/shortcuts/jump_targets.h"
 #include "core/shortcuts/shortcut_tables.h"
 #include "core/store/block_table.h"
@@ -290,6 +291,9 @@ class velmora {
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
     ActionReads reads_;
 };
+
+// Why a length change was refused, in the window's words.
+std::u16string RewriteRefusal(edit::RewriteError error);
 
 // "BLOCK01" ... "BLOCK12" and "MSG001", "MSG002", ..., "MSG1000".
 std::u16string BlockName(int blockNumber);

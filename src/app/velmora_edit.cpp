@@ -32,6 +32,8 @@ bool IsSelectionSafe(std::u16string_view selection) {
     return edit::IsClipSafe(selection, edit::kKeyInsert, edit::kShiftOnly);
 }
 
+}  // namespace
+
 std::u16string RewriteRefusal(edit::RewriteError error) {
     switch (error) {
         case edit::RewriteError::OffsetTooLarge:
@@ -48,8 +50,6 @@ std::u16string RewriteRefusal(edit::RewriteError error) {
     }
     return u"메세지 블록의 구조에 문제가 있어 길이를 변경할 수 없습니다.";
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- edit mode
 

@@ -6,6 +6,7 @@
 #include "app/velmora.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
+#include "core/po/import_commit.h"
 #include "core/po/po_file.h"
 
 namespace velmora::app {
@@ -125,9 +126,12 @@ void velmora::mnuPoImport_Click() {
         return;
     }
     const bool applied = ApplyTranslation(*table, *file, plan);
-    // The lists and the message shown are read again from what is on disk now.
-    if (LoadMessageIndex(true, true)) {
-        cmbItem_Click(lstBlock.ListIndex());
+    // The lists and the message shown are read again from what is on disk now; selecting the
+    // message again shows it.
+    ComboBox* box = SelectedItemBox();
+    const int shown = box != nullptr ? box->ListIndex() : -1;
+    if (LoadMessageIndex(true, true) && box != nullptr && shown >= 0) {
+        box->SetListIndex(std::min(shown, box->ListCount() - 1));
     }
     if (applied) {
         std::vector<std::u16string> lines;
@@ -140,10 +144,15 @@ void velmora::mnuPoImport_Click() {
     }
 }
 
-bool velmora::ApplyTranslation(const store::BlockTable& /*table*/, const store::Bytes& /*file*/,
-                               const po::ImportPlan& /*plan*/) {
-    Tell(u"일괄 적용은 아직 준비되지 않았습니다.");
-    return false;
+// One batch rewrite of every change and the same journaled commit as an edit.
+bool velmora::ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
+                               const po::ImportPlan& plan) {
+    const edit::Rewrite rewrite = po::RewriteForImport({file, &table, &index_, blnKorean}, plan);
+    if (!rewrite.ok()) {
+        Tell(RewriteRefusal(rewrite.error));
+        return false;
+    }
+    return CommitNewImage(table, file, rewrite.table, rewrite.image);
 }
 
 void velmora::ShowPoResult(const std::u16string& heading,

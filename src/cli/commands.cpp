@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "cli/game_files.h"
+#include "core/edit/file_system.h"
 #include "core/po/catalogue.h"
+#include "core/po/import_commit.h"
 #include "core/po/po_file.h"
 
 namespace velmora::cli {
@@ -153,8 +155,23 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
                                   : "바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\n");
         return kExitOk;
     }
-    io.err << "일괄 적용은 아직 준비되지 않았습니다. --dry-run으로 검사만 할 수 있습니다.\n";
-    return kExitUnreadable;
+    edit::RealFileSystem files;
+    const po::ImportCommit commit =
+        po::CommitImport({paths.exe, paths.msg, paths.startOffset}, game->Text(), plan, files);
+    if (!commit.rewrite.ok()) {
+        io.err << "메세지 파일을 새로 만들어 확인하지 못해 아무것도 쓰지 않았습니다. 두 파일은 "
+                  "그대로입니다.\n";
+        return kExitProblems;
+    }
+    if (!commit.ok()) {
+        io.err << "파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 "
+                  "않았습니다.\n"
+               << commit.commit.file.string() << "\n";
+        return kExitUnreadable;
+    }
+    PrintChanges(plan, io.out);
+    io.out << po::PlanSummary(plan) << "\n작업이 완료되었습니다.\n";
+    return kExitOk;
 }
 
 }  // namespace velmora::cli

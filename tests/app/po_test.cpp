@@ -1,6 +1,7 @@
 // The two translation items of the file menu, driven through the scripted platform.
 #include <algorithm>
 
+#include "core/po/catalogue.h"
 #include "core/po/po_file.h"
 #include "form_test_support.h"
 #include "support/po_text.h"
@@ -132,6 +133,53 @@ TEST_F(PoMenuTest, AnUntouchedCatalogueChangesNothingAndNoMeansNothing) {
         u"메세지 1개가 바뀌고, 블록 1개의 크기가 바뀝니다.\r\n바뀐 메세지 1개,"));
     EXPECT_TRUE(platform.boxes.back().text.ends_with(u"\r\n계속 진행하겠습니까?"));
     ExpectFilesUnchanged();
+}
+
+// Every message of every block changes length: the import writes the same two files as
+// applying the same texts one message at a time in the edit box.
+TEST_F(PoMenuTest, ImportEqualsApplyingTheSameTextsOneAtATime) {
+    PkOptions options;
+    options.counts.fill(3);
+    pair_ = LoadPk(options);
+    platform.saveAnswers = {(dir.path() / "game.po").u16string()};
+    form.mnuPoExport_Click();
+    platform.boxes.clear();
+    std::string po = Text(dir.path() / "game.po");
+    std::vector<std::pair<std::string, std::u16string>> texts;
+    for (int block = 1; block <= 12; ++block) {
+        for (int message = 1; message <= 3; ++message) {
+            const std::string ctx = po::ContextName(block, message);
+            const std::string text = Lengthened(po, ctx, message == 2 ? "산" : "바다 건너");
+            SetMsgstr(po, ctx, text);
+            texts.emplace_back(ctx, *po::Utf16Of(text));
+        }
+    }
+    platform.yesNoAnswers = {true};
+    Import(po);
+
+    ASSERT_EQ(platform.shownForms, std::vector<std::string>{"frmPoResult"});
+    EXPECT_TRUE(
+        form.PoResultForm.txtResult.Text.starts_with(u"작업이 완료되었습니다. 바뀐 메세지 36개, "));
+    EXPECT_NE(form.txtView.Text.find(u"바다 건너"), std::u16string::npos)
+        << "the message shown is read again";
+    const Bytes importedMsg = ReadFile(pair_.msg);
+    const Bytes importedExe = ReadFile(pair_.exe);
+
+    TempDir other;
+    const GamePair second = WritePkPair(other.path(), options);
+    PointAt(second);
+    form.cmdLoad_Click();
+    for (const auto& [ctx, text] : texts) {
+        const auto address = po::ParseContextName(ctx);
+        SelectMessage(address->block, address->message);
+        form.optEdit.Value = true;
+        form.optEdit_Click();
+        form.txtEdit.Text = text;
+        platform.yesNoAnswers = {true};
+        form.cmdEdit_Click(0);
+    }
+    EXPECT_EQ(ReadFile(second.msg), importedMsg);
+    EXPECT_EQ(ReadFile(second.exe), importedExe);
 }
 
 }  // namespace

@@ -165,6 +165,36 @@ TEST_F(CliTest, MsgcatRewrappedAndSortedCatalogueImportsTheSame) {
     EXPECT_NE(direct.out.find("바뀐 메세지 2개"), std::string::npos) << direct.out;
 }
 
+// The import writes every change; the files then load, and a new export shows the
+// translations as the texts, which import again without changing a byte.
+TEST_F(CliTest, ImportCommitsEveryChangeAndANewExportShowsThem) {
+    std::string po = Export();
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (int block = 1; block <= 12; ++block) {
+        for (int message = 1; message <= 3; ++message) {
+            const std::string ctx = "BLOCK" + std::string(block < 10 ? "0" : "") +
+                                    std::to_string(block) + "/MSG00" + std::to_string(message);
+            texts.emplace_back(ctx, Lengthened(po, ctx, block % 2 ? "한 줄 더" : "산"));
+            SetMsgstr(po, ctx, texts.back().second);
+        }
+    }
+    const RunResult imported = Import(po);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("바뀐 메세지 36개"), std::string::npos) << imported.out;
+    EXPECT_NE(imported.out.find("크기가 바뀐 블록 12개"), std::string::npos) << imported.out;
+    EXPECT_EQ(Cli("info", {}).status, 0);
+
+    const std::string again = Export({"--fill"});
+    for (const auto& [ctx, text] : texts) {
+        EXPECT_EQ(MsgidOf(again, ctx), text) << ctx;
+    }
+    RememberFiles();
+    const RunResult second = Import(again);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("바꿀 메세지가 없어 아무것도 쓰지 않았습니다."), std::string::npos);
+    ExpectFilesUnchanged();
+}
+
 struct ProblemCase {
     std::string name;
     std::string ctx;

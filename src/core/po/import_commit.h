@@ -1,0 +1,26 @@
+// Putting a checked import in place: one batch rewrite of every change, then the same
+// verified, journaled commit as every other length change.
+#pragma once
+
+#include "core/edit/commit.h"
+#include "core/edit/file_system.h"
+#include "core/edit/rewrite.h"
+#include "core/po/import_check.h"
+
+namespace velmora::po {
+
+// The new message file and table with every change of the plan, in one pass over the file.
+edit::Rewrite RewriteForImport(const GameText& game, const ImportPlan& plan);
+
+struct ImportCommit {
+    edit::Rewrite rewrite;      // refused: nothing was written
+    edit::CommitResult commit;  // the commit's outcome once the rewrite was made
+    bool ok() const { return rewrite.ok() && (commit.ok() || commit.newPairInPlace); }
+};
+
+// Rewrites and commits. When only the clean-up after the rename failed, the new pair is in
+// place and the journal is settled at once (or at the next load).
+ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
+                          const ImportPlan& plan, edit::FileSystem& fs);
+
+}  // namespace velmora::po
