@@ -85,8 +85,12 @@ void velmora::mnuPoImport_Click() {
     if (chosen.empty()) {
         return;
     }
-    // The plan starts from the files as they are after the dialog, not before it.
+    // The plan starts from the files as they are after the dialog, not before it: their
+    // headers too.
     reads_.Forget();
+    if (!ReloadAndValidate(false, true)) {
+        return;
+    }
     const po::PoRead read = po::ReadPoFile(chosen);
     if (!read.opened) {
         Tell(u"번역 파일을 읽을 수 없습니다.\r\n" + chosen.u16string());

@@ -1,11 +1,13 @@
 // The process the crash test kills: one length-changing apply on the game files in a folder,
 // either through the main window's form model or through the commit of a copied run; or the
 // main window's apply of the city list file beside the executable; or the main window's
+// import of the translation file "game.po" beside it; or the main window's
 // load, which settles what a killed apply left.
 //
 //   velmora_crash_child edit <folder> [kill-after]
 //   velmora_crash_child copy <folder> <korean message file> [kill-after]
 //   velmora_crash_child list <folder> [kill-after]
+//   velmora_crash_child import <folder> [kill-after]
 //   velmora_crash_child load <folder> [kill-after]
 //
 // With kill-after n the process kills itself right after the n-th file operation of the
@@ -92,6 +94,19 @@ int ApplyCityList(const stdfs::path& folder, edit::FileSystem& files) {
     return !boxes.empty() && boxes.back() == done ? kApplied : kNotApplied;
 }
 
+int ImportThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
+    testing::AnsweringPlatform platform;
+    platform.openAnswers = {(folder / crash::kCatalogueName).u16string()};
+    platform.yesNoAnswers = {true};  // "... messages change: go on?"
+    app::velmora form(platform);
+    form.Form_Load();
+    form.UseFileSystem(files);
+    crash::LoadThroughForm(form, folder);
+    form.mnuPoImport_Click();
+    return form.PoResultForm.txtResult.Text.starts_with(u"작업이 완료되었습니다.") ? kApplied
+                                                                                   : kNotApplied;
+}
+
 int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, edit::FileSystem& files) {
     const crash::Pair old = crash::ReadPair(folder);
     const store::BlockTable table = crash::TableOf(old.exe);
@@ -126,6 +141,10 @@ int main(int argc, char** argv) {
         FileOperations files(KillAfter(argc, argv, 3));
         return ApplyCityList(argv[2], files.get());
     }
+    if (mode == "import") {
+        FileOperations files(KillAfter(argc, argv, 3));
+        return ImportThroughForm(argv[2], files.get());
+    }
     if (mode == "load") {
         FileOperations files(KillAfter(argc, argv, 3));
         return LoadThroughForm(argv[2], files.get());
@@ -137,6 +156,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: velmora_crash_child edit <folder> [kill-after]\n"
                  "       velmora_crash_child copy <folder> <korean message file> [kill-after]\n"
                  "       velmora_crash_child list <folder> [kill-after]\n"
+                 "       velmora_crash_child import <folder> [kill-after]\n"
                  "       velmora_crash_child load <folder> [kill-after]\n";
     return kUsage;
 }

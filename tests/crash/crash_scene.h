@@ -22,6 +22,9 @@ inline constexpr int kEditedBlock = 3;
 inline constexpr int kEditedMessage = 2;
 inline constexpr std::u16string_view kInsertedText = u"가나다";
 
+// The translation file the import applies, beside the game files.
+inline constexpr std::string_view kCatalogueName = "game.po";
+
 // Both game files, whole.
 struct Pair {
     store::Bytes exe;

@@ -16,6 +16,7 @@
 #include "core/edit/journal.h"
 #include "crash_scene.h"
 #include "support/fixtures.h"
+#include "support/po_text.h"
 #include "support/scripted_platform.h"
 
 namespace velmora::crash {
@@ -26,7 +27,7 @@ namespace stdfs = std::filesystem;
 // Far more calls of one kind than an apply makes: a loop that reaches it never ends otherwise.
 constexpr int kMaxKillPoints = 2000;
 
-enum class Apply { FormEdit, CopiedRun, CityList };
+enum class Apply { FormEdit, CopiedRun, CityList, PoImport };
 enum class Killer { AfterFileOperation, BeforeSystemCall };
 
 struct Case {
@@ -41,6 +42,8 @@ const char* NameOf(Apply apply) {
             return "FormEdit";
         case Apply::CopiedRun:
             return "CopiedRun";
+        case Apply::PoImport:
+            return "PoImport";
         case Apply::CityList:
             break;
     }
@@ -74,6 +77,10 @@ class CrashScene {
         if (apply == Apply::CityList) {
             extraFiles_ = {{std::string(testing::kDefaultExeName) + "-b1.txt",
                             EditedCityList(root_.path() / "old")}};
+        }
+        if (apply == Apply::PoImport) {
+            extraFiles_ = {
+                {std::string(kCatalogueName), TranslatedCatalogue(root_.path() / "old")}};
         }
         ASSERT_EQ(RunProcess(ApplyArgs(Fresh()), false), Ending::Finished);
         newPair_ = ReadPair(work_);
@@ -116,12 +123,33 @@ class CrashScene {
         return edited;
     }
 
+    // The catalogue of the pair in `folder` as exported, with messages of three blocks
+    // translated to other lengths.
+    static store::Bytes TranslatedCatalogue(const stdfs::path& folder) {
+        testing::ScriptedPlatform platform;
+        app::velmora form(platform);
+        form.Form_Load();
+        EXPECT_TRUE(LoadThroughForm(form, folder));
+        const stdfs::path path = folder / kCatalogueName;
+        platform.saveAnswers = {path.u16string()};
+        form.mnuPoExport_Click();
+        const store::Bytes bytes = testing::ReadFile(path);
+        stdfs::remove(path);
+        std::string po(bytes.begin(), bytes.end());
+        for (const char* ctx : {"BLOCK02/MSG001", "BLOCK03/MSG002", "BLOCK09/MSG004"}) {
+            testing::SetMsgstr(po, ctx, testing::Lengthened(po, ctx, "바다 건너"));
+        }
+        return store::Bytes(po.begin(), po.end());
+    }
+
     Args ApplyArgs(const stdfs::path& folder) const {
         switch (apply_) {
             case Apply::FormEdit:
                 return {VELMORA_CRASH_CHILD, "edit", folder.string()};
             case Apply::CityList:
                 return {VELMORA_CRASH_CHILD, "list", folder.string()};
+            case Apply::PoImport:
+                return {VELMORA_CRASH_CHILD, "import", folder.string()};
             case Apply::CopiedRun:
                 break;
         }
@@ -259,7 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CopiedRunAfterFileOperation", Apply::CopiedRun, Killer::AfterFileOperation},
         Case{"CopiedRunBeforeSystemCall", Apply::CopiedRun, Killer::BeforeSystemCall},
         Case{"CityListAfterFileOperation", Apply::CityList, Killer::AfterFileOperation},
-        Case{"CityListBeforeSystemCall", Apply::CityList, Killer::BeforeSystemCall}),
+        Case{"CityListBeforeSystemCall", Apply::CityList, Killer::BeforeSystemCall},
+        Case{"PoImportAfterFileOperation", Apply::PoImport, Killer::AfterFileOperation},
+        Case{"PoImportBeforeSystemCall", Apply::PoImport, Killer::BeforeSystemCall}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // The load that settles a killed apply, killed in turn after each of its own file
