@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/form_text.h"
+#include "app/write_failure.h"
 #include "core/codec/view_text.h"
 #include "core/store/words.h"
 
@@ -436,15 +437,16 @@ bool velmora::RepairNextOffset() {
     const int next = box->ListIndex() + 1;
     const std::u16string caption = ViewCaption();
     Frame3.Caption = caption.substr(0, caption.size() - 1) + u")>>>";
-    Tell(MessageName(next + 1) + u"의 오프셋에서 문제를 발견하여 값을 수정하였습니다.");
     std::array<std::uint8_t, 2> repaired{};
     store::PutWord(repaired, 0, static_cast<std::uint16_t>(store::LI(nextEntry - 1)));
-    const bool written = store::WriteBytesAt(MessagePath(), nextEntryPos, repaired);
+    const store::WriteResult written =
+        store::WriteBytesAt(*files_, MessagePath(), nextEntryPos, repaired);
     FilesWritten();
-    if (!written) {
-        Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
+    if (!written.ok()) {
+        Tell(WriteFailureText(u"메세지파일에 쓸 수 없습니다.", written));
         return false;
     }
+    Tell(MessageName(next + 1) + u"의 오프셋에서 문제를 발견하여 값을 수정하였습니다.");
     // Showing the next message decides its own editability.
     box->SetListIndex(next);
     return true;

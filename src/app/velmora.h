@@ -11,12 +11,12 @@
 #include "app/action_reads.h"
 #include "controls/controls.h"
 #include "controls/menu.h"
-#include "core/edit/file_system.h"
 #include "core/edit/rewrite.h"
 #include "core/shortcuts/jump_targets.h"
 #include "core/shortcuts/shortcut_tables.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
+#include "core/store/file_system.h"
 #include "core/store/layout.h"
 #include "forms/about.h"
 #include "forms/help.h"
@@ -218,9 +218,9 @@ class velmora {
     // file. Every handler opens one; the window opens one around each event.
     [[nodiscard]] ActionReads::Action BeginAction() { return reads_.Begin(); }
 
-    // Every rewrite and recovery goes through these file operations; tests
+    // Every write and recovery goes through these file operations; tests
     // put a failing file system in.
-    void UseFileSystem(edit::FileSystem& files) { files_ = &files; }
+    void UseFileSystem(store::FileSystem& files) { files_ = &files; }
 
     // The visible message list, of the block selected in lstBlock.
     ComboBox* SelectedItemBox();
@@ -286,8 +286,8 @@ class velmora {
                                  const std::u16string& done);
 
     platform::Platform& platform_;
-    edit::RealFileSystem realFiles_;
-    edit::FileSystem* files_ = &realFiles_;
+    store::RealFileSystem realFiles_;
+    store::FileSystem* files_ = &realFiles_;
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
     ActionReads reads_;
 };

@@ -4,6 +4,7 @@
 
 #include "app/form_text.h"
 #include "app/velmora.h"
+#include "app/write_failure.h"
 #include "core/codec/display_text.h"
 #include "core/edit/commit.h"
 #include "core/edit/recovery_text.h"
@@ -27,9 +28,31 @@ constexpr int kKeyCloseBrace = 125;
 constexpr std::int64_t kMaxOffset = 65535;
 
 const std::u16string kDone = u"작업이 완료되었습니다.";
+const std::u16string kCannotWriteMessageFile = u"메세지파일에 쓸 수 없습니다.";
 
 bool IsSelectionSafe(std::u16string_view selection) {
     return edit::IsClipSafe(selection, edit::kKeyInsert, edit::kShiftOnly);
+}
+
+// Why a commit wrote nothing: refused before anything was written, or stopped by a failing
+// file operation after which the old pair was put back.
+std::u16string CommitFailureText(const edit::CommitResult& result) {
+    switch (result.failure) {
+        case edit::CommitFailure::SameFile:
+            return u"실행파일과 메세지파일이 같은 파일입니다. 두 경로를 확인하세요. 아무 파일도 "
+                   u"바뀌지 않았습니다.\r\n" +
+                   result.file.u16string();
+        case edit::CommitFailure::Folder:
+            return WriteFailureText(
+                u"메세지파일이 있는 폴더에 새 파일을 만들 수 없어 길이를 "
+                u"변경할 수 없습니다. 아무 파일도 바뀌지 않았습니다.",
+                {result.file, result.error});
+        default:
+            break;
+    }
+    return WriteFailureText(
+        u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.",
+        {result.file, result.error});
 }
 
 }  // namespace
@@ -185,11 +208,11 @@ bool velmora::WriteInPlace(int block, int message) {
         Tell(u"메세지의 위치가 파일을 벗어나 적용할 수 없습니다.");
         return false;
     }
-    const bool written =
-        store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(start), bytWork);
+    const store::WriteResult written =
+        store::WriteBytesAt(*files_, MessagePath(), static_cast<std::uint64_t>(start), bytWork);
     FilesWritten();
-    if (!written) {
-        Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
+    if (!written.ok()) {
+        Tell(WriteFailureText(kCannotWriteMessageFile, written));
         return false;
     }
     return true;
@@ -233,8 +256,7 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
         }
         return true;
     }
-    Tell(u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.\r\n" +
-         result.file.u16string());
+    Tell(CommitFailureText(result));
     return false;
 }
 
@@ -286,11 +308,11 @@ void velmora::cmdOfs_Click() {
     }
     std::array<std::uint8_t, 2> word{};
     store::PutWord(word, 0, static_cast<std::uint16_t>(*value));
-    const bool written =
-        store::WriteBytesAt(MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), word);
+    const store::WriteResult written = store::WriteBytesAt(
+        *files_, MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), word);
     FilesWritten();
-    if (!written) {
-        Tell(u"메세지파일에 쓸 수 없습니다.\r\n" + MessagePath().u16string());
+    if (!written.ok()) {
+        Tell(WriteFailureText(kCannotWriteMessageFile, written));
         return;
     }
     intMsgOfs = store::LI(static_cast<std::int32_t>(*value));

@@ -6,6 +6,7 @@
 
 #include "app/form_text.h"
 #include "app/velmora.h"
+#include "app/write_failure.h"
 #include "core/codec/display_text.h"
 #include "core/edit/commit.h"
 #include "core/export/exe_lists.h"
@@ -30,8 +31,8 @@ constexpr int kLaterTexts = 195;
 // The usage notes add the third start offset; from then on biographies carry their texts.
 constexpr int kOffsetEntriesWithTexts = 3;
 
-std::u16string WriteFailure(const std::u16string& path) {
-    return u"파일에 쓸 수 없습니다.\r\n" + path;
+std::u16string WriteFailure(const store::WriteResult& failure) {
+    return WriteFailureText(u"파일에 쓸 수 없습니다.", failure);
 }
 
 std::u16string ListFileSuffix(bool characters) {
@@ -52,8 +53,8 @@ std::u16string ExtractFaultText(bool characters, const lists::Extracted& extract
 }
 
 // Each returns the message to show.
-std::u16string ExtractExeList(const std::u16string& exe, const lists::ListPlace& place,
-                              bool characters) {
+std::u16string ExtractExeList(store::FileSystem& files, const std::u16string& exe,
+                              const lists::ListPlace& place, bool characters) {
     const auto region =
         store::ReadBytesAt(std::filesystem::path(exe), place.tableStart, place.RegionLength());
     if (!region) {
@@ -65,8 +66,10 @@ std::u16string ExtractExeList(const std::u16string& exe, const lists::ListPlace&
         return ExtractFaultText(characters, extracted);
     }
     const std::u16string textPath = exe + ListFileSuffix(characters);
-    if (!store::WriteNewFile(std::filesystem::path(textPath), extracted.text)) {
-        return WriteFailure(textPath);
+    const store::WriteResult written =
+        store::WriteNewFile(files, std::filesystem::path(textPath), extracted.text);
+    if (!written.ok()) {
+        return WriteFailure(written);
     }
     return textPath + u"로 추출 완료되었습니다.";
 }
@@ -97,7 +100,7 @@ Repacked Repack(const lists::ListFile<Entry>& file, const lists::ListPlace& plac
 // Everything is read and checked before the executable is touched; the write itself is
 // journaled beside the message file, so that a crash in the middle is undone at the next load.
 std::u16string ApplyExeList(const std::u16string& exe, const std::filesystem::path& msg,
-                            const lists::ListPlace& place, bool characters, edit::FileSystem& fs) {
+                            const lists::ListPlace& place, bool characters, store::FileSystem& fs) {
     const std::filesystem::path textPath(exe + ListFileSuffix(characters));
     const std::u16string unreadable = textPath.u16string() + u"를 불러오는 데에 실패했습니다.";
     const auto text =
@@ -120,7 +123,7 @@ std::u16string ApplyExeList(const std::u16string& exe, const std::filesystem::pa
                written.file.u16string();
     }
     if (!written.ok()) {
-        return u"실행파일에 쓸 수 없습니다.\r\n" + exe;
+        return WriteFailureText(u"실행파일에 쓸 수 없습니다.", {written.file, written.error});
     }
     return exe + u"로의 적용이 완료되었습니다.";
 }
@@ -219,8 +222,14 @@ void velmora::AppendToListFile(std::vector<std::u16string> lines) {
     lines.emplace_back();
     const std::u16string path = txtSrc[1].Text + u".txt";
     const auto bytes = lists::EncodeLines(lines);
-    if (!bytes || !store::AppendToFile(std::filesystem::path(path), *bytes)) {
-        Tell(WriteFailure(path));
+    if (!bytes) {
+        Tell(u"파일에 쓸 수 없습니다.\r\n" + path);
+        return;
+    }
+    const store::WriteResult written =
+        store::AppendToFile(*files_, std::filesystem::path(path), *bytes);
+    if (!written.ok()) {
+        Tell(WriteFailure(written));
         return;
     }
     Tell(path + u"로 추출 완료되었습니다.");
@@ -250,7 +259,7 @@ void velmora::mnuListEXE_Click(int index) {
         return;
     }
     if (index % 2 == 0) {
-        Tell(ExtractExeList(exe, *place, characters));
+        Tell(ExtractExeList(*files_, exe, *place, characters));
         return;
     }
     const std::u16string applied = ApplyExeList(exe, MessagePath(), *place, characters, *files_);

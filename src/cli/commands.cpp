@@ -4,10 +4,10 @@
 #include <ostream>
 
 #include "cli/game_files.h"
-#include "core/edit/file_system.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_commit.h"
 #include "core/po/po_file.h"
+#include "core/store/file_system.h"
 
 namespace velmora::cli {
 
@@ -155,7 +155,7 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
                                   : "바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\n");
         return kExitOk;
     }
-    edit::RealFileSystem files;
+    store::RealFileSystem files;
     const po::ImportCommit commit =
         po::CommitImport({paths.exe, paths.msg, paths.startOffset}, game->Text(), plan, files);
     if (!commit.rewrite.ok()) {

@@ -1,8 +1,8 @@
 #include "cli/game_files.h"
 
-#include "core/edit/file_system.h"
 #include "core/edit/recovery_text.h"
 #include "core/po/po_file.h"
+#include "core/store/file_system.h"
 
 namespace velmora::cli {
 
@@ -55,7 +55,7 @@ std::variant<GameFiles, Refusal> OpenGameFiles(const std::filesystem::path& exe,
     if (!length || *length < static_cast<std::uint64_t>(startOffset) + store::kTableBytes) {
         return Refusal{"올바른 도르벤4PK의 실행파일이 아닙니다."};
     }
-    edit::RealFileSystem files;
+    store::RealFileSystem files;
     const edit::RecoveryNotice notice =
         edit::DescribeRecovery(edit::RecoverFromJournal(msg, files), msg);
     notes = TerminalText(notice.text);

@@ -67,7 +67,9 @@ TEST_F(ActionReadsTest, EachActionReadsTheTableAndTheMessageFileOnce) {
              form.optEdit_Click();
          },
          2},
-        {"a same-length apply: read, write, read again", [&] { form.cmdEdit_Click(0); }, 4},
+        // The write reads the bytes at its place first, to find another program's change.
+        {"a same-length apply: read, check the place, write, read again",
+         [&] { form.cmdEdit_Click(0); }, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

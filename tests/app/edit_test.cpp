@@ -1,5 +1,5 @@
-#include "core/edit/file_system.h"
 #include "core/store/block_table.h"
+#include "core/store/file_system.h"
 #include "core/store/words.h"
 #include "form_test_support.h"
 #include "support/fault_injecting_file_system.h"
@@ -166,14 +166,14 @@ TEST_F(EditTest, FailureAtAnyFileOperationLeavesBothFilesAsTheyWere) {
     const GamePair pair = LoadPk();
     const Bytes msgBefore = ReadFile(pair.msg);
     const Bytes exeBefore = ReadFile(pair.exe);
-    edit::RealFileSystem real;
+    store::RealFileSystem real;
     bool succeeded = false;
     for (int failAt = 1; !succeeded && failAt < 60; ++failAt) {
         SCOPED_TRACE(failAt);
         Edit(3, 4);
         ReplaceInEditText(u"B03M004", u"B03M004XY");
         platform.yesNoAnswers = {true};
-        edit::FaultInjectingFileSystem files(real, failAt);
+        store::FaultInjectingFileSystem files(real, failAt);
         form.UseFileSystem(files);
         form.cmdEdit_Click(0);
         succeeded = Boxes().back() == kDone;

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/edit/file_system.h"
 #include "core/edit/journal.h"
+#include "core/store/file_system.h"
 #include "core/store/words.h"
 #include "form_test_support.h"
 #include "support/fault_injecting_file_system.h"
@@ -468,7 +468,7 @@ TEST_F(TransferTest, FailureAtAnyFileOperationLeavesTheOldOrTheNewPairWhole) {
         {"Direct Copy", [&] { StartCopy(); }}, {"Data Transfer", [&] { Transfer(); }}};
     const std::vector<Blocks> results = {WithCopiedRun(PkBlocks(), copy),
                                          WithKoreanBaseTexts(PkBlocks())};
-    edit::RealFileSystem real;
+    store::RealFileSystem real;
     for (std::size_t k = 0; k < commands.size(); ++k) {
         int oldPairs = 0;
         bool succeeded = false;
@@ -480,7 +480,7 @@ TEST_F(TransferTest, FailureAtAnyFileOperationLeavesTheOldOrTheNewPairWhole) {
             const Pair before = OnDisk(pair);
             platform.boxes.clear();
             platform.openDialogs.clear();
-            edit::FaultInjectingFileSystem failing(real, n);
+            store::FaultInjectingFileSystem failing(real, n);
             form.UseFileSystem(failing);
             commands[k].second();
             form.UseFileSystem(real);

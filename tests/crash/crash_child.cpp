@@ -48,14 +48,14 @@ class FileOperations {
             });
         }
     }
-    edit::FileSystem& get() { return faulty_; }
+    store::FileSystem& get() { return faulty_; }
 
   private:
-    edit::RealFileSystem real_;
-    edit::FaultInjectingFileSystem faulty_;
+    store::RealFileSystem real_;
+    store::FaultInjectingFileSystem faulty_;
 };
 
-int EditThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
+int EditThroughForm(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
     platform.yesNoAnswers = {true};  // "the length changed: go on?"
     app::velmora form(platform);
@@ -73,7 +73,7 @@ int EditThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
     return done ? kApplied : kNotApplied;
 }
 
-int LoadThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
+int LoadThroughForm(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
     app::velmora form(platform);
     form.Form_Load();
@@ -81,7 +81,7 @@ int LoadThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
     return crash::LoadThroughForm(form, folder) ? kApplied : kNotApplied;
 }
 
-int ApplyCityList(const stdfs::path& folder, edit::FileSystem& files) {
+int ApplyCityList(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
     app::velmora form(platform);
     form.Form_Load();
@@ -94,7 +94,7 @@ int ApplyCityList(const stdfs::path& folder, edit::FileSystem& files) {
     return !boxes.empty() && boxes.back() == done ? kApplied : kNotApplied;
 }
 
-int ImportThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
+int ImportThroughForm(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
     platform.openAnswers = {(folder / crash::kCatalogueName).u16string()};
     platform.yesNoAnswers = {true};  // "... messages change: go on?"
@@ -107,7 +107,7 @@ int ImportThroughForm(const stdfs::path& folder, edit::FileSystem& files) {
                                                                                    : kNotApplied;
 }
 
-int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, edit::FileSystem& files) {
+int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, store::FileSystem& files) {
     const crash::Pair old = crash::ReadPair(folder);
     const store::BlockTable table = crash::TableOf(old.exe);
     const store::Bytes source = testing::ReadFile(korean);

@@ -170,7 +170,7 @@ class CrashScene {
             EXPECT_TRUE(LoadThroughForm(form, folder)) << "the load after the kill";
             return;
         }
-        edit::RealFileSystem files;
+        store::RealFileSystem files;
         const auto outcome =
             edit::RecoverFromJournal(folder / testing::kMessageFileName, files).outcome;
         EXPECT_NE(outcome, edit::RecoveryOutcome::Failed);

@@ -2,20 +2,21 @@
 
 #include <cerrno>
 
-namespace velmora::edit {
+namespace velmora::store {
 
 namespace {
-store::ByteSpan FirstHalf(store::ByteSpan bytes) {
+ByteSpan FirstHalf(ByteSpan bytes) {
     return bytes.first(bytes.size() / 2);
 }
 }  // namespace
 
 int FaultInjectingFileSystem::Open(const std::filesystem::path& path, OpenMode mode) {
-    return Step([&] { return inner_.Open(path, mode); }, [] { return -EIO; });
+    return Step(
+        Operation::Open, EIO, [&] { return inner_.Open(path, mode); },
+        [](int error) { return -error; });
 }
 
-std::int64_t FaultInjectingFileSystem::ChoppyWrite(int handle, store::ByteSpan bytes,
-                                                   std::uint64_t pos) {
+std::int64_t FaultInjectingFileSystem::ChoppyWrite(int handle, ByteSpan bytes, std::uint64_t pos) {
     interruptNext_ = !interruptNext_;
     if (!interruptNext_) {
         return -EINTR;
@@ -24,55 +25,80 @@ std::int64_t FaultInjectingFileSystem::ChoppyWrite(int handle, store::ByteSpan b
     return inner_.Write(handle, bytes.first(part), pos);
 }
 
-std::int64_t FaultInjectingFileSystem::Write(int handle, store::ByteSpan bytes, std::uint64_t pos) {
+std::int64_t FaultInjectingFileSystem::Write(int handle, ByteSpan bytes, std::uint64_t pos) {
     return Step(
+        Operation::Write, ENOSPC,
         [&] {
             return choppy_ ? ChoppyWrite(handle, bytes, pos) : inner_.Write(handle, bytes, pos);
         },
-        [&]() -> std::int64_t {
+        [&](int error) -> std::int64_t {
             inner_.Write(handle, FirstHalf(bytes), pos);
-            return -ENOSPC;
+            return -error;
         });
 }
 
 int FaultInjectingFileSystem::Sync(int handle) {
-    return Step([&] { return inner_.Sync(handle); }, [] { return -EIO; });
+    return Step(
+        Operation::Sync, EIO, [&] { return inner_.Sync(handle); },
+        [](int error) { return -error; });
 }
 
 int FaultInjectingFileSystem::Close(int handle) {
-    return Step([&] { return inner_.Close(handle); },
-                [&] {
-                    inner_.Close(handle);
-                    return -EIO;
-                });
+    return Step(
+        Operation::Close, EIO, [&] { return inner_.Close(handle); },
+        [&](int error) {
+            inner_.Close(handle);
+            return -error;
+        });
+}
+
+int FaultInjectingFileSystem::CopyAttributes(int handle, const std::filesystem::path& model) {
+    return Step(
+        Operation::CopyAttributes, EIO, [&] { return inner_.CopyAttributes(handle, model); },
+        [](int error) { return -error; });
 }
 
 int FaultInjectingFileSystem::Rename(const std::filesystem::path& from,
                                      const std::filesystem::path& to) {
-    return Step([&] { return inner_.Rename(from, to); }, [] { return -EIO; });
+    return Step(
+        Operation::Rename, EIO, [&] { return inner_.Rename(from, to); },
+        [](int error) { return -error; });
 }
 
 int FaultInjectingFileSystem::Remove(const std::filesystem::path& path) {
-    return Step([&] { return inner_.Remove(path); }, [] { return -EIO; });
+    return Step(
+        Operation::Remove, EIO, [&] { return inner_.Remove(path); },
+        [](int error) { return -error; });
 }
 
 int FaultInjectingFileSystem::SyncFolder(const std::filesystem::path& folder) {
-    return Step([&] { return inner_.SyncFolder(folder); }, [] { return -EIO; });
+    return Step(
+        Operation::SyncFolder, EIO, [&] { return inner_.SyncFolder(folder); },
+        [](int error) { return -error; });
 }
 
-std::optional<store::Bytes> FaultInjectingFileSystem::ReadFile(const std::filesystem::path& path) {
-    return Step([&] { return inner_.ReadFile(path); },
-                [] { return std::optional<store::Bytes>(); });
+int FaultInjectingFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
+    return Step(
+        Operation::CheckFolderWritable, EACCES, [&] { return inner_.CheckFolderWritable(folder); },
+        [](int error) { return -error; });
 }
 
-std::optional<store::Bytes> FaultInjectingFileSystem::ReadAt(const std::filesystem::path& path,
-                                                             std::uint64_t pos, std::size_t count) {
-    return Step([&] { return inner_.ReadAt(path, pos, count); },
-                [] { return std::optional<store::Bytes>(); });
+std::optional<Bytes> FaultInjectingFileSystem::ReadFile(const std::filesystem::path& path) {
+    return Step(
+        Operation::ReadFile, EIO, [&] { return inner_.ReadFile(path); },
+        [](int) { return std::optional<Bytes>(); });
+}
+
+std::optional<Bytes> FaultInjectingFileSystem::ReadAt(const std::filesystem::path& path,
+                                                      std::uint64_t pos, std::size_t count) {
+    return Step(
+        Operation::ReadAt, EIO, [&] { return inner_.ReadAt(path, pos, count); },
+        [](int) { return std::optional<Bytes>(); });
 }
 
 bool FaultInjectingFileSystem::Exists(const std::filesystem::path& path) {
-    return Step([&] { return inner_.Exists(path); }, [] { return true; });
+    return Step(
+        Operation::Exists, EIO, [&] { return inner_.Exists(path); }, [](int) { return true; });
 }
 
-}  // namespace velmora::edit
+}  // namespace velmora::store

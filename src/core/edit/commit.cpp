@@ -13,6 +13,8 @@ namespace {
 using store::BlockTable;
 using store::Bytes;
 using store::ByteSpan;
+using store::FileSystem;
+using store::OpenMode;
 
 struct Paths {
     std::filesystem::path msg;
@@ -21,41 +23,15 @@ struct Paths {
     std::filesystem::path folder;
 };
 
+// Beside the real message file, so that a message file reached through a link is replaced
+// where it lives and the link stays.
 Paths PathsFor(const std::filesystem::path& msg) {
-    const std::filesystem::path parent = msg.parent_path();
-    return {msg, TempPath(msg), JournalPath(msg), parent.empty() ? "." : parent};
+    const std::filesystem::path real = store::RealFile(msg);
+    return {real, TempPath(real), JournalPath(real), store::FolderOf(real)};
 }
 
-CommitResult Failure(CommitFailure failure, const std::filesystem::path& file) {
-    return {failure, file, false};
-}
-
-// Loops over short and interrupted writes; a write that makes no progress is a failure.
-bool WriteAll(FileSystem& fs, int handle, ByteSpan bytes, std::uint64_t pos) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::int64_t n = fs.Write(handle, bytes.subspan(done), pos + done);
-        if (n == -EINTR) {
-            continue;
-        }
-        if (n <= 0 || static_cast<std::uint64_t>(n) > bytes.size() - done) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes `bytes` at `pos`, flushes them to disk and closes the file.
-bool WriteDurably(FileSystem& fs, const std::filesystem::path& path, OpenMode mode,
-                  std::uint64_t pos, ByteSpan bytes) {
-    const int handle = fs.Open(path, mode);
-    if (handle < 0) {
-        return false;
-    }
-    const bool written = WriteAll(fs, handle, bytes, pos) && fs.Sync(handle) == 0;
-    const bool closed = fs.Close(handle) == 0;
-    return written && closed;
+CommitResult Failure(CommitFailure failure, const std::filesystem::path& file, int result = 0) {
+    return {failure, file, -result, false};
 }
 
 Bytes TableBytes(const BlockTable& table) {
@@ -66,10 +42,10 @@ Bytes TableBytes(const BlockTable& table) {
     return bytes;
 }
 
-bool WriteTable(FileSystem& fs, const std::filesystem::path& exe, std::int32_t startOffset,
-                const BlockTable& table) {
-    return WriteDurably(fs, exe, OpenMode::WriteExisting, static_cast<std::uint64_t>(startOffset),
-                        TableBytes(table));
+int WriteTable(FileSystem& fs, const std::filesystem::path& exe, std::int32_t startOffset,
+               const BlockTable& table) {
+    return store::WriteDurably(fs, exe, OpenMode::WriteExisting,
+                               static_cast<std::uint64_t>(startOffset), TableBytes(table));
 }
 
 std::optional<Bytes> ReadTable(FileSystem& fs, const std::filesystem::path& exe,
@@ -80,9 +56,9 @@ std::optional<Bytes> ReadTable(FileSystem& fs, const std::filesystem::path& exe,
     return fs.ReadAt(exe, static_cast<std::uint64_t>(startOffset), store::kTableBytes);
 }
 
-bool RemoveIfPresent(FileSystem& fs, const std::filesystem::path& path) {
-    const int removed = fs.Remove(path);
-    return removed == 0 || removed == -ENOENT;
+// True when the file is gone afterwards.
+bool Discard(FileSystem& fs, const std::filesystem::path& path) {
+    return store::RemoveIfPresent(fs, path) == 0;
 }
 
 bool Equal(ByteSpan a, ByteSpan b) {
@@ -94,6 +70,13 @@ bool Equal(ByteSpan a, ByteSpan b) {
 std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const Paths& paths,
                                                const BlockTable& oldTable, ByteSpan oldImage,
                                                FileSystem& fs) {
+    std::error_code error;
+    if (std::filesystem::equivalent(target.exe, target.msg, error)) {
+        return Failure(CommitFailure::SameFile, target.msg);
+    }
+    if (const int writable = fs.CheckFolderWritable(paths.folder); writable != 0) {
+        return Failure(CommitFailure::Folder, paths.folder, writable);
+    }
     if (fs.Exists(paths.journal)) {
         return Failure(CommitFailure::Journal, paths.journal);
     }
@@ -108,13 +91,16 @@ std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const
     return std::nullopt;
 }
 
-// Before the rename the message file is still the old one, so the old table goes back.
-// If that fails the journal stays: the next load finds the old message file and restores it.
+// Before the rename the message file is still the old one, so the old table goes back, unless
+// the executable still holds it (the write was refused before it changed anything). If putting
+// it back fails the journal stays: the next load finds the old message file and restores it.
 CommitResult RollBack(FileSystem& fs, const CommitTarget& target, const Paths& paths,
                       const BlockTable& oldTable, const CommitResult& failure) {
-    const bool restored = WriteTable(fs, target.exe, target.startOffset, oldTable);
-    RemoveIfPresent(fs, paths.tmp);
-    if (restored && RemoveIfPresent(fs, paths.journal)) {
+    const auto found = ReadTable(fs, target.exe, target.startOffset);
+    const bool restored = (found && Equal(*found, TableBytes(oldTable))) ||
+                          WriteTable(fs, target.exe, target.startOffset, oldTable) == 0;
+    Discard(fs, paths.tmp);
+    if (restored && Discard(fs, paths.journal)) {
         fs.SyncFolder(paths.folder);  // a journal that comes back only restores the old table again
     }
     return failure;
@@ -123,11 +109,11 @@ CommitResult RollBack(FileSystem& fs, const CommitTarget& target, const Paths& p
 // After the rename the new pair is in place. The journal goes only once the rename is known
 // to be on disk, so that a crash in between still finds it.
 CommitResult Settle(FileSystem& fs, const Paths& paths) {
-    if (fs.SyncFolder(paths.folder) != 0) {
-        return {CommitFailure::MessageFile, paths.msg, true};
+    if (const int synced = fs.SyncFolder(paths.folder); synced != 0) {
+        return {CommitFailure::MessageFile, paths.msg, -synced, true};
     }
-    if (!RemoveIfPresent(fs, paths.journal)) {
-        return {CommitFailure::Journal, paths.journal, true};
+    if (const int removed = store::RemoveIfPresent(fs, paths.journal); removed != 0) {
+        return {CommitFailure::Journal, paths.journal, -removed, true};
     }
     fs.SyncFolder(paths.folder);  // a journal that comes back finds the new pair and keeps it
     return {};
@@ -142,7 +128,7 @@ bool PutRegions(FileSystem& fs, const std::filesystem::path& exe, ByteSpan found
         const ByteSpan there =
             found.subspan(static_cast<std::size_t>(region.offset), wanted.size());
         if (!Equal(there, wanted) &&
-            !WriteDurably(fs, exe, OpenMode::WriteExisting, region.offset, wanted)) {
+            store::WriteDurably(fs, exe, OpenMode::WriteExisting, region.offset, wanted) != 0) {
             return false;
         }
     }
@@ -152,9 +138,9 @@ bool PutRegions(FileSystem& fs, const std::filesystem::path& exe, ByteSpan found
 Recovery ClearJournal(FileSystem& fs, const Paths& paths, const Journal& journal,
                       RecoveryOutcome outcome) {
     if (journal.messageFile) {
-        RemoveIfPresent(fs, paths.tmp);  // a leftover does no harm; the journal matters
+        Discard(fs, paths.tmp);  // a leftover does no harm; the journal matters
     }
-    if (!RemoveIfPresent(fs, paths.journal)) {
+    if (!Discard(fs, paths.journal)) {
         return {RecoveryOutcome::Failed, paths.journal};
     }
     fs.SyncFolder(paths.folder);
@@ -195,41 +181,53 @@ bool ExecutableMatches(ByteSpan exe, const Journal& journal) {
 
 }  // namespace
 
-CommitResult CommitRewrite(const CommitTarget& target, const BlockTable& oldTable,
+CommitResult CommitRewrite(const CommitTarget& typed, const BlockTable& oldTable,
                            const BlockTable& newTable, ByteSpan oldImage, ByteSpan newImage,
                            FileSystem& fs) {
-    const Paths paths = PathsFor(target.msg);
+    const Paths paths = PathsFor(typed.msg);
+    const CommitTarget target{store::RealFile(typed.exe), paths.msg, typed.startOffset};
     if (const auto refused = CheckStartingPoint(target, paths, oldTable, oldImage, fs)) {
         return *refused;
     }
-    if (!WriteDurably(fs, paths.tmp, OpenMode::CreateTruncate, 0, newImage)) {
-        RemoveIfPresent(fs, paths.tmp);
-        return Failure(CommitFailure::TempFile, paths.tmp);
+    // A leftover temporary file goes first: the new one is made fresh, never through a link.
+    int result = store::RemoveIfPresent(fs, paths.tmp);
+    if (result == 0) {
+        result = store::WriteDurably(fs, paths.tmp, OpenMode::CreateFresh, 0, newImage, paths.msg);
+    }
+    if (result != 0) {
+        Discard(fs, paths.tmp);
+        return Failure(CommitFailure::TempFile, paths.tmp, result);
     }
     const auto oldExe = fs.ReadFile(target.exe);
     // The folder flush inside makes the names of the temporary file and the journal durable
     // before the executable changes.
-    if (!oldExe || !WriteJournal(fs, target.msg,
-                                 RewriteJournal(PathFromFolder(paths.folder, target.exe), *oldExe,
-                                                target.startOffset, oldTable, newTable,
-                                                target.msg.filename(), oldImage, newImage))) {
-        RemoveIfPresent(fs, paths.tmp);
-        return Failure(CommitFailure::Journal, paths.journal);
+    result = !oldExe ? -EIO
+                     : WriteJournal(fs, target.msg,
+                                    RewriteJournal(PathFromFolder(paths.folder, target.exe),
+                                                   *oldExe, target.startOffset, oldTable, newTable,
+                                                   target.msg.filename(), oldImage, newImage));
+    if (result != 0) {
+        Discard(fs, paths.tmp);
+        return Failure(CommitFailure::Journal, paths.journal, result);
     }
-    if (!WriteTable(fs, target.exe, target.startOffset, newTable)) {
+    result = WriteTable(fs, target.exe, target.startOffset, newTable);
+    if (result != 0) {
         return RollBack(fs, target, paths, oldTable,
-                        Failure(CommitFailure::Executable, target.exe));
+                        Failure(CommitFailure::Executable, target.exe, result));
     }
-    if (fs.Rename(paths.tmp, target.msg) != 0) {
+    result = fs.Rename(paths.tmp, paths.msg);
+    if (result != 0) {
         return RollBack(fs, target, paths, oldTable,
-                        Failure(CommitFailure::MessageFile, target.msg));
+                        Failure(CommitFailure::MessageFile, paths.msg, result));
     }
     return Settle(fs, paths);
 }
 
-CommitResult PatchExecutable(const std::filesystem::path& exe, const std::filesystem::path& msg,
-                             std::uint64_t pos, ByteSpan bytes, FileSystem& fs) {
+CommitResult PatchExecutable(const std::filesystem::path& typedExe,
+                             const std::filesystem::path& msg, std::uint64_t pos, ByteSpan bytes,
+                             FileSystem& fs) {
     const Paths paths = PathsFor(msg);
+    const std::filesystem::path exe = store::RealFile(typedExe);
     if (fs.Exists(paths.journal)) {
         return Failure(CommitFailure::Journal, paths.journal);
     }
@@ -243,36 +241,44 @@ CommitResult PatchExecutable(const std::filesystem::path& exe, const std::filesy
     journal.regions.push_back(
         {pos, Bytes(old.begin(), old.end()), Bytes(bytes.begin(), bytes.end())});
     journal.exeOutsideRegions = FingerprintOutside(*oldExe, journal.regions);
-    if (!WriteJournal(fs, msg, journal)) {
-        return Failure(CommitFailure::Journal, paths.journal);
+    if (const int result = WriteJournal(fs, msg, journal); result != 0) {
+        return Failure(CommitFailure::Journal, paths.journal, result);
     }
-    if (!WriteDurably(fs, exe, OpenMode::WriteExisting, pos, bytes)) {
+    if (const int result = store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, bytes);
+        result != 0) {
         // The old bytes go back; if that fails too the journal stays for the next load.
-        if (WriteDurably(fs, exe, OpenMode::WriteExisting, pos, old) &&
-            RemoveIfPresent(fs, paths.journal)) {
+        if (store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, old) == 0 &&
+            Discard(fs, paths.journal)) {
             fs.SyncFolder(paths.folder);
         }
-        return Failure(CommitFailure::Executable, exe);
+        return Failure(CommitFailure::Executable, exe, result);
     }
-    if (!RemoveIfPresent(fs, paths.journal)) {
-        return Failure(CommitFailure::Journal, paths.journal);  // the next load undoes it
+    if (const int removed = store::RemoveIfPresent(fs, paths.journal); removed != 0) {
+        return Failure(CommitFailure::Journal, paths.journal, removed);  // the next load undoes it
     }
     fs.SyncFolder(paths.folder);  // a journal that comes back only undoes the whole apply
     return {};
 }
 
-bool WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal) {
+int WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal) {
     const Paths paths = PathsFor(msg);
     const std::filesystem::path draft = JournalDraftPath(paths.msg);
-    // A leftover draft goes first, so that a link left under its name is never written through.
-    if (RemoveIfPresent(fs, draft) &&
-        WriteDurably(fs, draft, OpenMode::CreateTruncate, 0, EncodeJournal(journal)) &&
-        fs.Rename(draft, paths.journal) == 0 && fs.SyncFolder(paths.folder) == 0) {
-        return true;
+    // The draft is made fresh like the temporary file, never through a leftover link.
+    int result = store::RemoveIfPresent(fs, draft);
+    if (result == 0) {
+        result = store::WriteDurably(fs, draft, OpenMode::CreateFresh, 0, EncodeJournal(journal));
     }
-    RemoveIfPresent(fs, draft);
-    RemoveIfPresent(fs, paths.journal);
-    return false;
+    if (result == 0) {
+        result = fs.Rename(draft, paths.journal);
+    }
+    if (result == 0) {
+        result = fs.SyncFolder(paths.folder);
+    }
+    if (result != 0) {
+        Discard(fs, draft);
+        Discard(fs, paths.journal);
+    }
+    return result;
 }
 
 Recovery RecoverFromJournal(const std::filesystem::path& msg, FileSystem& fs) {

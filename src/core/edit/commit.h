@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "core/edit/file_system.h"
 #include "core/edit/journal.h"  // JournalPath, to name the journal to the user
 #include "core/store/block_table.h"
+#include "core/store/file_system.h"
 #include "core/store/words.h"
 
 namespace velmora::edit {
@@ -19,11 +19,20 @@ struct CommitTarget {
     std::int32_t startOffset = 0;
 };
 
-enum class CommitFailure { None, TempFile, Journal, Executable, MessageFile };
+enum class CommitFailure {
+    None,
+    TempFile,
+    Journal,
+    Executable,
+    MessageFile,
+    SameFile,  // the executable and the message file are one file
+    Folder,    // no new file can be made in the message file's folder
+};
 
 struct CommitResult {
     CommitFailure failure = CommitFailure::None;
     std::filesystem::path file;  // the file that failed
+    int error = 0;               // the cause of a failed file operation (errno), or 0
     // The message file was already replaced when the failure came: the new pair is in place
     // and consistent, and a journal left behind is settled at the next load.
     bool newPairInPlace = false;
@@ -31,14 +40,18 @@ struct CommitResult {
 };
 
 // Writes newImage as the message file and newTable into the executable at the start offset.
-// The image must already be checked (RewriteBlock and CopyMsgRange check theirs). Nothing is
-// touched when the files on disk are no longer oldImage and oldTable, or when an earlier
-// commit left its journal. A failure before the rename puts the old table back and removes
-// the temporary file and the journal; the old pair is left as it was. When putting the old
-// table back fails too, the journal stays so that RecoverFromJournal can finish the job.
+// Both paths are followed to the real files behind any symbolic links: the new message file
+// is made fresh beside the real one, keeps its permissions (and owner and group where
+// allowed) and is renamed over it, so that a link stays a link. The image must already be
+// checked (RewriteBlock and CopyMsgRange check theirs). Nothing is touched when the two paths
+// name one file, when the message file's folder cannot be written, when the files on disk are
+// no longer oldImage and oldTable, or when an earlier commit left its journal. A failure
+// before the rename puts the old table back (unless the executable was never changed) and
+// removes the temporary file and the journal; the old pair is left as it was. When putting the
+// old table back fails too, the journal stays so that RecoverFromJournal can finish the job.
 CommitResult CommitRewrite(const CommitTarget& target, const store::BlockTable& oldTable,
                            const store::BlockTable& newTable, store::ByteSpan oldImage,
-                           store::ByteSpan newImage, FileSystem& fs);
+                           store::ByteSpan newImage, store::FileSystem& fs);
 
 // Overwrites `bytes` of the executable at `pos` in place (an executable list apply), with
 // the old bytes of that region recorded in a journal beside the message file and flushed
@@ -46,7 +59,7 @@ CommitResult CommitRewrite(const CommitTarget& target, const store::BlockTable& 
 // undone at the next load. Refused when an earlier write left its journal. The result's
 // file names what failed: the journal, or the executable.
 CommitResult PatchExecutable(const std::filesystem::path& exe, const std::filesystem::path& msg,
-                             std::uint64_t pos, store::ByteSpan bytes, FileSystem& fs);
+                             std::uint64_t pos, store::ByteSpan bytes, store::FileSystem& fs);
 
 enum class RecoveryOutcome {
     NothingToDo,   // no journal
@@ -71,10 +84,10 @@ struct Recovery {
 // or after the write: for a rewrite, the message file found decides which table belongs with
 // it; an executable list apply is undone. Then a leftover temporary file and the journal are
 // removed. A journal that fails its checks is never acted upon.
-Recovery RecoverFromJournal(const std::filesystem::path& msg, FileSystem& fs);
+Recovery RecoverFromJournal(const std::filesystem::path& msg, store::FileSystem& fs);
 
 // Writes the journal beside the message file: completely under a draft name, flushed, renamed
-// into place and the folder flushed. False after removing what it made.
-bool WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal);
+// into place and the folder flushed. 0, or -errno of the failure after removing what it made.
+int WriteJournal(store::FileSystem& fs, const std::filesystem::path& msg, const Journal& journal);
 
 }  // namespace velmora::edit

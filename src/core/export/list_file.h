@@ -13,6 +13,7 @@ namespace velmora::lists {
 
 // The lines as file bytes; nullopt when a character has no code in CP949.
 std::optional<store::Bytes> EncodeLines(const std::vector<std::u16string>& lines);
-// The files themselves are written with store::AppendToFile and store::WriteNewFile.
+// The files themselves are written with store::AppendToFile and store::WriteNewFile, through
+// the file system seam.
 
 }  // namespace velmora::lists

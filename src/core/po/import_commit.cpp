@@ -12,7 +12,7 @@ edit::Rewrite RewriteForImport(const GameText& game, const ImportPlan& plan) {
 }
 
 ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
-                          const ImportPlan& plan, edit::FileSystem& fs) {
+                          const ImportPlan& plan, store::FileSystem& fs) {
     ImportCommit result;
     result.rewrite = RewriteForImport(game, plan);
     if (!result.rewrite.ok()) {

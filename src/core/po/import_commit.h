@@ -3,9 +3,9 @@
 #pragma once
 
 #include "core/edit/commit.h"
-#include "core/edit/file_system.h"
 #include "core/edit/rewrite.h"
 #include "core/po/import_check.h"
+#include "core/store/file_system.h"
 
 namespace velmora::po {
 
@@ -21,6 +21,6 @@ struct ImportCommit {
 // Rewrites and commits. When only the clean-up after the rename failed, the new pair is in
 // place and the journal is settled at once (or at the next load).
 ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
-                          const ImportPlan& plan, edit::FileSystem& fs);
+                          const ImportPlan& plan, store::FileSystem& fs);
 
 }  // namespace velmora::po

@@ -47,49 +47,7 @@ ssize_t ReadFully(int fd, std::uint8_t* out, std::size_t count, std::uint64_t po
     return static_cast<ssize_t>(done);
 }
 
-bool WriteFully(int fd, const std::uint8_t* data, std::size_t count, std::uint64_t pos) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(fd, data + done, count - done, static_cast<off_t>(pos + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-constexpr mode_t kNewFileMode = 0644;
-
-// Opens (creating) the file, writes the bytes at its start or at its end,
-// flushes and closes it.
-bool WriteThrough(const std::filesystem::path& path, bool atEnd,
-                  std::span<const std::uint8_t> bytes) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (atEnd ? 0 : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, kNewFileMode);
-    struct stat info {};
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = ::fstat(fd, &info) == 0 &&
-                         WriteFully(fd, bytes.data(), bytes.size(),
-                                    atEnd ? static_cast<std::uint64_t>(info.st_size) : 0) &&
-                         ::fsync(fd) == 0;
-    return ::close(fd) == 0 && written;
-}
-
 }  // namespace
-
-bool AppendToFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    return WriteThrough(path, true, bytes);
-}
-
-bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    return WriteThrough(path, false, bytes);
-}
 
 bool IsOrdinaryFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -138,15 +96,6 @@ std::optional<Bytes> ReadBytesAt(const std::filesystem::path& path, std::uint64_
         return std::nullopt;
     }
     return bytes;
-}
-
-bool WriteBytesAt(const std::filesystem::path& path, std::uint64_t pos,
-                  std::span<const std::uint8_t> bytes) {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return false;
-    }
-    return WriteFully(fd.get(), bytes.data(), bytes.size(), pos) && ::fsync(fd.get()) == 0;
 }
 
 }  // namespace velmora::store

@@ -26,17 +26,4 @@ bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,
 std::optional<Bytes> ReadBytesAt(const std::filesystem::path& path, std::uint64_t pos,
                                  std::size_t count);
 
-// Adds the bytes to the end of the file, creating it when missing, and
-// flushes them. A short write, a failed flush or a failed close is a failure.
-bool AppendToFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-
-// Replaces the file's content by the bytes, creating it when missing, and
-// flushes them; failures as for AppendToFile.
-bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
-
-// Overwrites bytes of an existing file in place and flushes them to disk.
-// False when the file cannot be opened or the write is incomplete.
-bool WriteBytesAt(const std::filesystem::path& path, std::uint64_t pos,
-                  std::span<const std::uint8_t> bytes);
-
 }  // namespace velmora::store

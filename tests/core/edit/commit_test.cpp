@@ -17,6 +17,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 using store::Bytes;
+using store::FaultInjectingFileSystem;
+using store::FileSystem;
+using store::RealFileSystem;
 using testing::ReadFile;
 using testing::WriteFile;
 
@@ -69,7 +72,10 @@ stdfs::path FileOf(const Scene& scene, CommitFailure failure) {
         case CommitFailure::Executable:
             return scene.pair.exe;
         case CommitFailure::MessageFile:
+        case CommitFailure::SameFile:
             return scene.pair.msg;
+        case CommitFailure::Folder:
+            return scene.pair.msg.parent_path();
         case CommitFailure::None:
             break;
     }
@@ -135,7 +141,8 @@ TEST(EditCommit, AFailureAtAnyFileOperationLeavesTheOldPairOrTheWholeNewOne) {
     }
     EXPECT_EQ(failures,
               (std::set<CommitFailure>{CommitFailure::TempFile, CommitFailure::Journal,
-                                       CommitFailure::Executable, CommitFailure::MessageFile}));
+                                       CommitFailure::Executable, CommitFailure::MessageFile,
+                                       CommitFailure::Folder}));
 }
 
 // Runs `write` on a fresh scene once for every point a crash can come at (before the first

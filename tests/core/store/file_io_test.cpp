@@ -7,14 +7,12 @@
 namespace velmora::store {
 namespace {
 
-TEST(StoreFileIo, ReadsPastTheEndAsZerosAndWritesInPlace) {
+TEST(StoreFileIo, ReadsPastTheEndAsZeros) {
     testing::TempDir dir;
     const auto path = dir.path() / "file.bin";
     testing::WriteFile(path, {1, 2, 3, 4});
     EXPECT_EQ(ReadBytesAt(path, 2, 4), (Bytes{3, 4, 0, 0}));
     EXPECT_EQ(ReadBytesAt(path, 100, 2), (Bytes{0, 0}));
-    ASSERT_TRUE(WriteBytesAt(path, 1, Bytes{9, 8}));
-    EXPECT_EQ(ReadWholeFile(path), (Bytes{1, 9, 8, 4}));
     EXPECT_EQ(FileLength(path), 4u);
 }
 
@@ -24,7 +22,6 @@ TEST(StoreFileIo, MissingFilesAndFoldersAreNotOrdinaryFiles) {
     EXPECT_FALSE(IsOrdinaryFile(dir.path() / "missing"));
     EXPECT_FALSE(IsOrdinaryFile(""));
     EXPECT_FALSE(ReadWholeFile(dir.path() / "missing").has_value());
-    EXPECT_FALSE(WriteBytesAt(dir.path() / "missing", 0, Bytes{1}));
     EXPECT_FALSE(FileLength(dir.path() / "missing").has_value());
 }
 

@@ -1,0 +1,141 @@
+#include "core/store/file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace velmora::store {
+
+namespace {
+
+// Where WriteNewFile builds the new file before renaming it over the old one.
+std::filesystem::path SidePath(const std::filesystem::path& file) {
+    std::filesystem::path side = file;
+    side += ".tmp";
+    return side;
+}
+
+WriteResult Failed(const std::filesystem::path& file, int result) {
+    return {file, -result};
+}
+
+}  // namespace
+
+WriteCause CauseOf(int error) {
+    switch (error) {
+        case ENOSPC:
+            return WriteCause::DiskFull;
+#ifdef EDQUOT
+        case EDQUOT:
+            return WriteCause::QuotaExceeded;
+#endif
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return WriteCause::NotPermitted;
+        default:
+            return WriteCause::Other;
+    }
+}
+
+int RemoveIfPresent(FileSystem& fs, const std::filesystem::path& path) {
+    const int removed = fs.Remove(path);
+    return removed == -ENOENT ? 0 : removed;
+}
+
+std::filesystem::path RealFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    return error ? path : real;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path parent = file.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+int WriteAll(FileSystem& fs, int handle, ByteSpan bytes, std::uint64_t pos) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::int64_t n = fs.Write(handle, bytes.subspan(done), pos + done);
+        if (n == -EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return static_cast<int>(n);
+        }
+        if (n == 0 || static_cast<std::uint64_t>(n) > bytes.size() - done) {
+            return -EIO;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int WriteDurably(FileSystem& fs, const std::filesystem::path& path, OpenMode mode,
+                 std::uint64_t pos, ByteSpan bytes, const std::filesystem::path& attributesOf) {
+    const int handle = fs.Open(path, mode);
+    if (handle < 0) {
+        return handle;
+    }
+    int result = attributesOf.empty() ? 0 : fs.CopyAttributes(handle, attributesOf);
+    if (result == 0) {
+        result = WriteAll(fs, handle, bytes, pos);
+    }
+    if (result == 0) {
+        result = fs.Sync(handle);
+    }
+    const int closed = fs.Close(handle);
+    return result != 0 ? result : closed;
+}
+
+WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes) {
+    const std::filesystem::path real = RealFile(path);
+    const std::filesystem::path side = SidePath(real);
+    const bool replacing = fs.Exists(real);
+    int result = RemoveIfPresent(fs, side);
+    if (result == 0) {
+        result = WriteDurably(fs, side, OpenMode::CreateFresh, 0, bytes,
+                              replacing ? real : std::filesystem::path());
+    }
+    if (result == 0) {
+        result = fs.Rename(side, real);
+    }
+    if (result != 0) {
+        RemoveIfPresent(fs, side);
+        return Failed(real, result);
+    }
+    fs.SyncFolder(FolderOf(real));  // the new content is whole either way
+    return {};
+}
+
+WriteResult AppendToFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes) {
+    Bytes whole;
+    if (fs.Exists(path)) {
+        auto old = fs.ReadFile(path);
+        if (!old) {
+            return Failed(RealFile(path), -EIO);
+        }
+        whole = std::move(*old);
+    }
+    whole.insert(whole.end(), bytes.begin(), bytes.end());
+    return WriteNewFile(fs, path, whole);
+}
+
+WriteResult WriteBytesAt(FileSystem& fs, const std::filesystem::path& path, std::uint64_t pos,
+                         ByteSpan bytes) {
+    const std::filesystem::path real = RealFile(path);
+    // Only bytes inside the file are overwritten: the file never grows.
+    const auto before = fs.ReadAt(real, pos, bytes.size());
+    if (!before) {
+        return Failed(real, -EINVAL);
+    }
+    const int result = WriteDurably(fs, real, OpenMode::WriteExisting, pos, bytes);
+    if (result != 0) {
+        // Half a write would leave neither the old nor the new bytes.
+        WriteDurably(fs, real, OpenMode::WriteExisting, pos, *before);
+        return Failed(real, result);
+    }
+    return {};
+}
+
+}  // namespace velmora::store
