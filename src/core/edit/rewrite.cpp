@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "core/store/layout.h"
 
@@ -160,6 +161,26 @@ Replacements ReplacementsOf(const store::MessageIndex& index, int lastBlock,
     return replaced;
 }
 
+bool Same(ByteSpan a, ByteSpan b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+bool Within(ByteSpan part, ByteSpan whole) {
+    return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
+}
+
+// The bytes of block k, header included, when they lie inside the image.
+std::optional<ByteSpan> BlockBytes(ByteSpan image, const BlockTable& table, bool korean,
+                                   const store::MessageIndex& index, int k) {
+    const store::BlockHeader& header = index.blocks[static_cast<std::size_t>(k - 1)];
+    const std::int64_t end = store::BlockEnd(image, table, korean, k - 1);
+    if (header.start < 0 || header.end() > end || end > Size(image)) {
+        return std::nullopt;
+    }
+    return image.subspan(static_cast<std::size_t>(header.start),
+                         static_cast<std::size_t>(end - header.start));
+}
+
 }  // namespace
 
 Rewrite RewriteMessages(ByteSpan file, const BlockTable& table, bool korean,
@@ -233,17 +254,27 @@ bool VerifyRewrite(ByteSpan oldImage, const BlockTable& oldTable, bool korean,
         if (after.blocks[static_cast<std::size_t>(k - 1)].count() != count) {
             return false;
         }
+        // A block no run touched whose bytes moved unchanged holds, unchanged, every message
+        // that lies inside it.
+        const auto oldBlock = BlockBytes(oldImage, oldTable, korean, before, k);
+        const auto newBlock = BlockBytes(newImage, rewrite.table, korean, after, k);
+        const bool moved = std::all_of(newOf.begin(), newOf.end(),
+                                       [](const Bytes* replacement) { return !replacement; }) &&
+                           oldBlock && newBlock && Same(*oldBlock, *newBlock);
         for (int i = 1; i <= count; ++i) {
+            const bool droppedHere = rewrite.droppedLastByte && k == last && i == count;
+            if (moved && !droppedHere && Within(oldReader.Message(k, i), *oldBlock)) {
+                continue;
+            }
             const Bytes* replacement = newOf[static_cast<std::size_t>(i - 1)];
             ByteSpan expected = replacement ? ByteSpan(*replacement) : oldReader.Message(k, i);
-            if (rewrite.droppedLastByte && k == last && i == count) {
+            if (droppedHere) {
                 if (expected.empty()) {
                     return false;
                 }
                 expected = expected.first(expected.size() - 1);
             }
-            const ByteSpan found = newReader.Message(k, i);
-            if (!std::equal(found.begin(), found.end(), expected.begin(), expected.end())) {
+            if (!Same(newReader.Message(k, i), expected)) {
                 return false;
             }
         }

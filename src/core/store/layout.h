@@ -99,31 +99,35 @@ BlockTable KoreanSourceTable(ByteSpan koreanFile);
 // entry falls below its own ends.
 std::int64_t EndAfterThirdSeparator(ByteSpan file, std::int64_t from);
 
-// The same answer for many positions of one file, after one pass over it.
-class SeparatorIndex {
-  public:
-    explicit SeparatorIndex(ByteSpan file);
-    std::int64_t EndAfterThird(std::int64_t from) const;
-
-  private:
-    std::vector<std::int64_t> positions_;
-    std::int64_t size_ = 0;
-};
+// The same answer for many positions of one file, in their order, found in one sweep that
+// reads each byte at most once and only as far as the answers need.
+std::vector<std::int64_t> EndsAfterThirdSeparator(ByteSpan file,
+                                                  const std::vector<std::int64_t>& from);
 
 // Message i (1-based) of block k (1-based) as a reader finds it: from its entry to the next
 // one (the last to the block's end), or, when the next entry is smaller, up to its third
-// 0x05; never outside the file. The ends after the third 0x05 come from one pass over the
-// file, made the first time a fall asks for one.
+// 0x05; never outside the file. The first such fall finds the ends of all of them in one
+// sweep, so reading every message stays linear in the size of the file.
 class MessageReader {
   public:
     MessageReader(ByteSpan file, const BlockTable& table, bool korean, const MessageIndex& index);
     ByteSpan Message(int k, int i) const;
 
   private:
+    struct Extent {
+        std::int64_t start = 0;  // inside the file
+        std::int64_t end = 0;    // by the header; before start after a fall
+    };
+    Extent HeaderExtent(int k, int i) const;
+    std::size_t Slot(int k, int i) const;
+    void FindFallEnds() const;
+
     ByteSpan file_;
     const MessageIndex& index_;
+    int lastBlock_ = 0;
     std::array<std::int64_t, kBlockCount> blockEnds_{};
-    mutable std::optional<SeparatorIndex> separatorIndex_;
+    std::array<std::size_t, kBlockCount + 1> firstSlots_{};  // of each block's messages
+    mutable std::vector<std::int64_t> fallEnds_;             // by slot; empty until needed
 };
 
 // A message ending in a separator and a lead byte has taken the next message's first byte.

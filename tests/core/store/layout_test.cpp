@@ -212,15 +212,18 @@ TEST(StoreMessageIndex, TrailerIsRecognisedByItsMark) {
     EXPECT_FALSE(HasTrailer(Bytes{1, 2, 0x1A, 0x44, 0x58, 0x1B}));
 }
 
-// The one-pass index gives the ends the scan gives, from every position of a file.
-TEST(StoreSeparatorIndex, AgreesWithTheScanFromEveryPosition) {
+// The one sweep gives the ends the scan gives, from every position of a file.
+TEST(StoreSeparators, OneSweepAgreesWithTheScanFromEveryPosition) {
     const Bytes file = {'a', 5, 5, 'b', 5, 'c', 5, 5, 5, 'd', 5, 'e'};
-    const SeparatorIndex index(file);
-    for (std::int64_t from = -1; from <= static_cast<std::int64_t>(file.size()); ++from) {
-        EXPECT_EQ(index.EndAfterThird(from), EndAfterThirdSeparator(file, from)) << from;
+    std::vector<std::int64_t> every(file.size() + 2);
+    std::iota(every.rbegin(), every.rend(), -1);  // in any order
+    const std::vector<std::int64_t> ends = EndsAfterThirdSeparator(file, every);
+    ASSERT_EQ(ends.size(), every.size());
+    for (std::size_t q = 0; q < every.size(); ++q) {
+        EXPECT_EQ(ends[q], EndAfterThirdSeparator(file, every[q])) << every[q];
     }
-    EXPECT_EQ(index.EndAfterThird(0), 5);
-    EXPECT_EQ(index.EndAfterThird(8), 12);  // fewer than three left: the end of the file
+    EXPECT_EQ(EndAfterThirdSeparator(file, 0), 5);
+    EXPECT_EQ(EndAfterThirdSeparator(file, 8), 12);  // fewer than three left: the file's end
 }
 
 // The read-back reader finds each message as the viewer finds a single one: by its header
