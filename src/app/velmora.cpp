@@ -30,6 +30,17 @@ std::u16string BlockName(int blockNumber) {
 std::u16string MessageName(int messageNumber) {
     return u"MSG" + ZeroPadded(messageNumber, 3);
 }
+const std::vector<std::u16string>& MessageNames() {
+    static const std::vector<std::u16string> names = [] {
+        std::vector<std::u16string> built;
+        built.reserve(store::kMaxMessagesPerBlock);
+        for (int i = 1; i <= store::kMaxMessagesPerBlock; ++i) {
+            built.push_back(MessageName(i));
+        }
+        return built;
+    }();
+    return names;
+}
 
 velmora::velmora(platform::Platform& platform)
     : lblSrc{Label{"lblSrc(0)", u"실행파일 경로    :"}, Label{"lblSrc(1)", u"메세지파일 경로 :"},
@@ -282,13 +293,17 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     return true;
 }
 
+// A list's entries follow from its count alone, so a list whose count stays is
+// kept and only loses its selection, as a refilled one would.
 void velmora::FillMessageLists(const store::MessageIndex& index) {
+    const std::vector<std::u16string>& names = MessageNames();
     for (std::size_t k = 0; k < cmbItem.size(); ++k) {
         ComboBox& box = cmbItem[k];
-        box.Clear();
-        const std::size_t count = index.blocks[k].entries.size();
-        for (std::size_t i = 1; i <= count; ++i) {
-            box.AddItem(MessageName(static_cast<int>(i)));
+        const std::size_t count = std::min(index.blocks[k].entries.size(), names.size());
+        if (static_cast<std::size_t>(box.ListCount()) == count) {
+            box.ClearSelection();
+        } else {
+            box.SetItems({names.begin(), names.begin() + static_cast<std::ptrdiff_t>(count)});
         }
     }
 }

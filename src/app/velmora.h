@@ -298,5 +298,7 @@ std::u16string RewriteRefusal(edit::RewriteError error);
 // "BLOCK01" ... "BLOCK12" and "MSG001", "MSG002", ..., "MSG1000".
 std::u16string BlockName(int blockNumber);
 std::u16string MessageName(int messageNumber);
+// "MSG001" ... "MSG999", the entries of the message lists, built once.
+const std::vector<std::u16string>& MessageNames();
 
 }  // namespace velmora::app

@@ -11,8 +11,16 @@ void ListControl::SetListIndex(int index) {
 }
 
 void ListControl::Clear() {
-    items_.clear();
+    SetItems({});
+}
+
+void ListControl::SetItems(std::vector<std::u16string> items) {
+    items_ = std::move(items);
     ++revision_;
+    ClearSelection();
+}
+
+void ListControl::ClearSelection() {
     listIndex_ = -1;
     SelectionChanged();
 }

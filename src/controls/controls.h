@@ -56,7 +56,7 @@ struct TextBox : Control {
 // Click exactly as a person's choice does: every time, also when the index
 // stays, and also from inside a Click handler.
 class ListControl : public Control {
-public:
+  public:
     using Control::Control;
     virtual ~ListControl() = default;
     ListControl(const ListControl&) = default;
@@ -67,7 +67,9 @@ public:
     std::function<void()> Click;
 
     int ListCount() const { return static_cast<int>(items_.size()); }
-    const std::u16string& List(int index) const { return items_.at(static_cast<std::size_t>(index)); }
+    const std::u16string& List(int index) const {
+        return items_.at(static_cast<std::size_t>(index));
+    }
     int ListIndex() const { return listIndex_; }
     void SetListIndex(int index);
     void AddItem(std::u16string item) {
@@ -76,15 +78,19 @@ public:
     }
     // Empties the list and its selection without raising Click.
     void Clear();
+    // Replaces the entries and drops the selection without raising Click.
+    void SetItems(std::vector<std::u16string> items);
+    // Selects nothing, without raising Click; the entries stay.
+    void ClearSelection();
     // The selected entry's text, empty without a selection.
     std::u16string SelectedText() const;
     // Changes whenever the entries change, so a view refills only then.
     std::uint64_t Revision() const { return revision_; }
 
-protected:
+  protected:
     virtual void SelectionChanged() {}
 
-private:
+  private:
     std::vector<std::u16string> items_;
     int listIndex_ = -1;
     std::uint64_t revision_ = 0;
@@ -95,11 +101,11 @@ using ListBox = ListControl;
 // A drop-down combo box: a list and an editable text that follows the
 // selection.
 class ComboBox : public ListControl {
-public:
+  public:
     using ListControl::ListControl;
     std::u16string Text;
 
-protected:
+  protected:
     void SelectionChanged() override { Text = SelectedText(); }
 };
 

@@ -19,9 +19,9 @@ struct MenuEntry {
 };
 
 struct MenuItem {
-    std::string Name;  // "mnuLoad"; an indexed item is shown as "mnuLoad(1)"
-    int Index = -1;    // position in its group, -1 for a single item
-    std::u16string Caption;  // "-" is a separator
+    std::string Name;         // "mnuLoad"; an indexed item is shown as "mnuLoad(1)"
+    int Index = -1;           // position in its group, -1 for a single item
+    std::u16string Caption;   // "-" is a separator
     std::u16string Shortcut;  // "Ctrl+E", "F1" or empty
     bool Enabled = true;
     bool Visible = true;

@@ -78,6 +78,23 @@ void FillCombo(QComboBox* box, const controls::ListControl& list, std::uint64_t&
     filled = list.Revision();
 }
 
+// A message list holds "MSG001" up to its count, so it is refilled only when
+// its count changed, from one table of the names built once.
+void FillMessageCombo(QComboBox* box, const controls::ListControl& list) {
+    if (box->count() == list.ListCount()) {
+        return;
+    }
+    static const QStringList names = [] {
+        QStringList built;
+        for (const std::u16string& name : app::MessageNames()) {
+            built.push_back(ToQString(name));
+        }
+        return built;
+    }();
+    box->clear();
+    box->addItems(names.mid(0, list.ListCount()));
+}
+
 void SelectInCombo(QComboBox* box, const controls::ListControl& list) {
     if (box->currentIndex() != list.ListIndex()) {
         box->setCurrentIndex(list.ListIndex());
@@ -137,7 +154,6 @@ void MainWindow::CreateControls() {
         cmbItem_.push_back(Named<QComboBox>(this, box.Name));
         cmbItem_.back()->setAccessibleName(kItemBoxName);
     }
-    cmbItemFilled_.assign(cmbItem_.size(), kNeverFilled);
     txtView_ = Named<QPlainTextEdit>(this, form_.txtView.Name);
     txtView_->setReadOnly(true);
     // A caret shows that the view box has the focus.
@@ -478,7 +494,7 @@ void MainWindow::SyncLists() {
     }
     for (std::size_t k = 0; k < cmbItem_.size(); ++k) {
         const QSignalBlocker blocker(cmbItem_[k]);
-        FillCombo(cmbItem_[k], form_.cmbItem[k], cmbItemFilled_[k]);
+        FillMessageCombo(cmbItem_[k], form_.cmbItem[k]);
         SelectInCombo(cmbItem_[k], form_.cmbItem[k]);
     }
     // Refilling the list passes other texts through the box; the model's

@@ -107,10 +107,10 @@ class MainWindow : public QMainWindow {
     std::unique_ptr<ControlEvents> events_;
 
     // The revision of each list model last put into its widget: lists are
-    // refilled only when their entries changed.
+    // refilled only when their entries changed. The message lists go by their
+    // count.
     std::uint64_t lstBlockFilled_ = kNeverFilled;
     std::uint64_t cmbOfsFilled_ = kNeverFilled;
-    std::vector<std::uint64_t> cmbItemFilled_;
     bool syncPending_ = false;
 };
 

@@ -62,17 +62,35 @@ Shape ShapeOf(const MenuItem& menu) {
     return shape;
 }
 
-void ShowItem(QAction& action, const MenuItem& item, bool visible) {
-    action.setVisible(visible);
+// What an action last showed of its item; an action is touched only where the
+// item changed since, and a shortcut is parsed only when its text changed.
+struct ShownState {
+    std::u16string caption;
+    std::u16string shortcut;
+    bool enabled = true;
+    bool visible = true;
+    bool shown = false;  // false until the first showing
+};
+
+void ShowItem(QAction& action, ShownState& last, const MenuItem& item, bool visible) {
+    if (!last.shown || last.visible != visible) {
+        action.setVisible(visible);
+    }
     if (item.IsSeparator()) {
+        last.visible = visible;
+        last.shown = true;
         return;
     }
-    action.setText(ToQString(item.Caption));
-    action.setEnabled(item.Enabled);
-    const QKeySequence shortcut(ToQString(item.Shortcut), QKeySequence::PortableText);
-    if (action.shortcut() != shortcut) {
-        action.setShortcut(shortcut);
+    if (!last.shown || last.caption != item.Caption) {
+        action.setText(ToQString(item.Caption));
     }
+    if (!last.shown || last.enabled != item.Enabled) {
+        action.setEnabled(item.Enabled);
+    }
+    if (!last.shown || last.shortcut != item.Shortcut) {
+        action.setShortcut(QKeySequence(ToQString(item.Shortcut), QKeySequence::PortableText));
+    }
+    last = {item.Caption, item.Shortcut, item.Enabled, visible, true};
 }
 
 void RunClick(const ItemRef& ref, const MenuView::HandlerRunner& runHandler) {
@@ -99,6 +117,7 @@ struct MenuView::Node {
     QAction* action = nullptr;
     QMenu* menu = nullptr;  // set when the item opens a submenu
     bool popupOnly = false;
+    ShownState last;
     Shape shape;
     std::vector<std::unique_ptr<Node>> children;
 };
@@ -179,7 +198,7 @@ void MenuView::SyncNode(Node& node) {
     if (item == nullptr) {
         return;
     }
-    ShowItem(*node.action, *item, item->Visible || node.popupOnly);
+    ShowItem(*node.action, node.last, *item, item->Visible || node.popupOnly);
     if (node.menu == nullptr) {
         return;
     }

@@ -264,3 +264,32 @@ TEST_F(LoadTest, KoreanBlockLimitLandsOnBlock9) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// A load keeps a message list whose count stayed (its selection is dropped, as a refill
+// would drop it) and refills one whose count changed.
+TEST_F(FormTest, LoadRefillsOnlyTheMessageListsWhoseCountChanged) {
+    LoadPk();
+    SelectMessage(4, 9);
+    std::vector<std::uint64_t> revisions;
+    for (const auto& box : form.cmbItem) {
+        revisions.push_back(box.Revision());
+    }
+    PkOptions options;
+    options.counts[1] = 999;  // block 2 grows to the most a block holds
+    LoadPk(options);
+    for (std::size_t k = 0; k < form.cmbItem.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(form.cmbItem[k].Revision() != revisions[k], k == 1);
+        EXPECT_EQ(form.cmbItem[k].ListIndex(), k == 0 ? 0 : -1);
+        EXPECT_EQ(form.cmbItem[k].ListCount(), options.counts[k]);
+    }
+    EXPECT_EQ(form.cmbItem[1].List(998), u"MSG999");
+    form.lstBlock.SetListIndex(3);
+    EXPECT_EQ(form.cmbItem[3].ListIndex(), 0);  // shown from its first message again
+}
+
+}  // namespace
+}  // namespace velmora::testing

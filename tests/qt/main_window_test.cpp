@@ -192,6 +192,32 @@ TEST_F(QtWindowTest, ChoosingBlockRowAndMessageEntryShowsThatMessageOnce) {
     EXPECT_EQ(itemClicks, 1 + 4);  // the block's first message, then four steps down
 }
 
+// A load refills only the message boxes whose count changed.
+TEST_F(QtWindowTest, LoadRefillsOnlyTheMessageBoxesWhoseCountChanged) {
+    LoadThroughWidgets(velmora::testing::WritePkPair(dir.path()));
+    std::array<int, 12> refills{};
+    for (int k = 0; k < 12; ++k) {
+        auto& box = Find<QComboBox>("cmbItem(" + std::to_string(k) + ")");
+        QObject::connect(box.model(), &QAbstractItemModel::rowsInserted, &box,
+                         [&refills, k] { ++refills[static_cast<std::size_t>(k)]; });
+    }
+    velmora::testing::PkOptions options;
+    options.counts[6] = 999;
+    velmora::testing::WritePkPair(dir.path(), options);
+    QTest::mouseClick(&Find<QPushButton>("cmdLoad"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(refills[static_cast<std::size_t>(k)], k == 6 ? 1 : 0);
+        const auto& box = Find<QComboBox>("cmbItem(" + std::to_string(k) + ")");
+        ASSERT_EQ(box.count(), options.counts[static_cast<std::size_t>(k)]);
+        EXPECT_EQ(box.itemText(box.count() - 1),
+                  QStringLiteral("MSG%1").arg(box.count(), 3, 10, QChar(u'0')));
+    }
+    EXPECT_EQ(ShownMessage(), ViewTextOf(form.txtView.Text));
+}
+
 TEST_F(QtWindowTest, KoreanEditionRefusesBlockBeyondNineAndListFollowsTheModel) {
     ExpectMessageBoxStartingWith(dialogs, QStringLiteral("도르벤4 한글판의 실행파일입니다."));
     LoadThroughWidgets(velmora::testing::WriteKoreanPair(dir.path()));
