@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/edit/commit.h"
-#include "core/edit/file_system.h"
 #include "core/edit/rewrite.h"
+#include "core/store/file_system.h"
 #include "core/store/layout.h"
 #include "support/fixtures.h"
 
@@ -73,7 +73,7 @@ struct Scene {
     }
 
     // Takes a rewrite as the files' new state, committed the crash-safe way.
-    bool Commit(edit::Rewrite& rewrite, edit::FileSystem& fs) {
+    bool Commit(edit::Rewrite& rewrite, store::FileSystem& fs) {
         if (!rewrite.ok() ||
             !edit::CommitRewrite(target, table, rewrite.table, image, rewrite.image, fs).ok()) {
             return false;
@@ -132,7 +132,7 @@ BENCHMARK_CAPTURE(BM_CrashSafeProtocol, 500, 500)->Unit(benchmark::kMillisecond)
 // One message one byte longer, then back: rebuilt, read back and committed.
 void BM_ApplyLengthChange(benchmark::State& state, int messagesPerBlock) {
     Scene scene(messagesPerBlock, false);
-    edit::RealFileSystem fs;
+    store::RealFileSystem fs;
     bool longer = true;
     for (auto _ : state) {
         const store::Bytes edited =
@@ -162,7 +162,7 @@ std::vector<edit::MessageChange> Batch(int messagesPerBlock, bool longer) {
 
 void BM_BatchRewrite5000(benchmark::State& state, int messagesPerBlock) {
     Scene scene(messagesPerBlock, false);
-    edit::RealFileSystem fs;
+    store::RealFileSystem fs;
     const std::vector<edit::MessageChange> batches[] = {Batch(messagesPerBlock, true),
                                                         Batch(messagesPerBlock, false)};
     std::size_t next = 0;
