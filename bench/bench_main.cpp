@@ -46,6 +46,11 @@ constexpr Target kTargets[] = {
      2.0},
     {"start to first shown window", "BM_WindowStart", nullptr, 150.0},
     {"load to first message in the window", "BM_WindowLoadToFirstMessage", nullptr, 150.0},
+    // The translation round trip on 12 x 999 messages; its budget is under a second in all,
+    // taken here as at most 100 and 150 times decoding every message (about 0.3 and 0.5 s).
+    {"PO export vs decoding every message", "BM_PoExport", "BM_PoDecodeEveryMessage", 100.0},
+    {"PO import (all changed, committed) vs decoding", "BM_PoImportCommitted",
+     "BM_PoDecodeEveryMessage", 150.0},
 };
 
 // The console table, plus the time of each benchmark in milliseconds for the summary: the

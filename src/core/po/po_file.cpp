@@ -258,7 +258,8 @@ std::optional<std::u16string> Utf16Of(std::string_view text) {
 }
 
 std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader& header,
-                        const std::vector<CatalogueEntry>& entries, bool fill) {
+                        const std::vector<CatalogueEntry>& entries, bool fill,
+                        const std::vector<std::u16string>& msgstrs) {
     std::vector<std::string> errors;
     Session session;
     session.errors = &errors;
@@ -270,12 +271,14 @@ std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader
     po_message_set_extracted_comments(head, "");
     po_message_set_comments(head, HeaderComment(header).c_str());
     po_message_insert(iterator.get(), head);
-    for (const CatalogueEntry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const CatalogueEntry& entry = entries[i];
         const std::string msgid =
             Utf8Of(entry.text.empty() ? kEmptyMessageText : std::u16string_view(entry.text));
-        po_message_insert(iterator.get(),
-                          MakeMessage(ContextName(entry.block, entry.message), msgid,
-                                      fill ? msgid : std::string(), EntryComment(entry)));
+        const std::string msgstr =
+            fill ? msgid : (i < msgstrs.size() ? Utf8Of(msgstrs[i]) : std::string());
+        po_message_insert(iterator.get(), MakeMessage(ContextName(entry.block, entry.message),
+                                                      msgid, msgstr, EntryComment(entry)));
     }
     iterator.reset();
     if (!GuardedWrite(file.get(), path.c_str()) || !errors.empty()) {

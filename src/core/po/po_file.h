@@ -25,9 +25,11 @@ struct CatalogueHeader {
 
 // Writes a UTF-8 catalogue: a header naming the edition and start offset and saying how the
 // texts are written, then one entry per catalogue entry in order. With `fill` every msgstr
-// is a copy of its msgid. The empty string on success, otherwise what went wrong.
+// is a copy of its msgid; otherwise `msgstrs`, when given, holds one msgstr per entry (empty
+// for none). The empty string on success, otherwise what went wrong.
 std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader& header,
-                        const std::vector<CatalogueEntry>& entries, bool fill);
+                        const std::vector<CatalogueEntry>& entries, bool fill,
+                        const std::vector<std::u16string>& msgstrs = {});
 
 // One entry of a catalogue as read (the header entry is not among them).
 struct PoEntry {
