@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "core/codec/display_text.h"
-#include "core/edit/file_system.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
 #include "core/po/import_commit.h"
 #include "core/po/po_file.h"
+#include "core/store/file_system.h"
 #include "core/store/layout.h"
 #include "support/fixtures.h"
 
@@ -109,7 +109,7 @@ BENCHMARK(BM_PoExport)->Unit(benchmark::kMillisecond);
 // checked, 11,988 messages changed in one rewrite, read back and committed with the journal.
 void BM_PoImportCommitted(benchmark::State& state) {
     MaximalPair& pair = Maximal();
-    edit::RealFileSystem files;
+    store::RealFileSystem files;
     const edit::CommitTarget target{pair.files.exe, pair.files.msg, pair.files.startOffset};
     std::size_t changed = 0;
     for (auto _ : state) {
