@@ -1,12 +1,14 @@
 // Runs the benchmarks and closes with each measurement beside its target.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #ifdef VELMORA_BENCH_WINDOW
 #include <QApplication>
@@ -27,8 +29,12 @@ struct Target {
 
 constexpr Target kTargets[] = {
     {"decode every message vs ICU", "BM_DecodeAllMessages", "BM_IcuAllMessages", 2.0},
-    {"load vs raw read", "BM_FormLoad", "BM_RawRead", 3.0},
-    {"search of 12 blocks, no hit", "BM_FormSearchMiss", nullptr, 10.0},
+    {"load vs raw read, 999 a block", "BM_FormLoad/999", "BM_RawRead/999", 3.0},
+    {"load vs raw read, 500 a block", "BM_FormLoad/500", "BM_RawRead/500", 3.0},
+    {"search, no hit, vs decoding all, 999", "BM_FormSearchMiss/999", "BM_DecodeEveryMessage/999",
+     2.0},
+    {"search, no hit, vs decoding all, 500", "BM_FormSearchMiss/500", "BM_DecodeEveryMessage/500",
+     2.0},
     {"length-changing apply vs write+fsync", "BM_FormApplyLengthChange", "BM_WriteAndFlush", 2.0},
     {"apply vs crash-safe protocol, 999 a block", "BM_ApplyLengthChange/999",
      "BM_CrashSafeProtocol/999", 1.5},
@@ -45,7 +51,10 @@ constexpr Target kTargets[] = {
     {"2,000 falls vs clean rewrite, 500 a block", "BM_RewriteWithFalls/500", "BM_RewriteClean/500",
      2.0},
     {"start to first shown window", "BM_WindowStart", nullptr, 150.0},
-    {"load to first message in the window", "BM_WindowLoadToFirstMessage", nullptr, 150.0},
+    {"load to first message in the window, 999", "BM_WindowLoadToFirstMessage/999", nullptr, 2.0},
+    {"load to first message in the window, 500", "BM_WindowLoadToFirstMessage/500", nullptr, 2.0},
+    {"one Right key in the window, 999 a block", "BM_WindowRightKey/999", nullptr, 2.0},
+    {"one Right key in the window, 500 a block", "BM_WindowRightKey/500", nullptr, 2.0},
     // The translation round trip on 12 x 999 messages; its budget is under a second in all,
     // taken here as at most 100 and 150 times decoding every message (about 0.3 and 0.5 s).
     {"PO export vs decoding every message", "BM_PoExport", "BM_PoDecodeEveryMessage", 100.0},
@@ -61,10 +70,21 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
-                milliseconds_[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) *
-                    1e3;
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median)) {
+                continue;
+            }
+            // "BM_FormLoad/999": the name with its argument, without the timing suffixes.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                name += "/" + run.run_name.args;
+            }
+            const double ms =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            milliseconds_[name] = ms;
+            if (!median) {
+                auto [spread, fresh] = spread_.try_emplace(name, ms, ms);
+                spread->second = {std::min(spread->second.first, ms),
+                                  std::max(spread->second.second, ms)};
             }
         }
     }
@@ -91,16 +111,30 @@ class SummaryReporter : public benchmark::ConsoleReporter {
             return;
         }
         if (baseline == nullptr) {
-            std::printf("%-40s %9.3f ms %12s %10s %5.0f ms  %s\n", target.what, *measured, "", "",
-                        target.limit, *measured <= target.limit ? "met" : "NOT MET");
+            std::printf("%-40s %9.3f ms %12s %10s %5.0f ms  %-8s %s\n", target.what, *measured, "",
+                        "", target.limit, *measured <= target.limit ? "met" : "NOT MET",
+                        Spread(target.measured).c_str());
             return;
         }
         const double ratio = *measured / *baseline;
-        std::printf("%-40s %9.3f ms %9.3f ms %9.2fx %7.1fx  %s\n", target.what, *measured,
-                    *baseline, ratio, target.limit, ratio <= target.limit ? "met" : "NOT MET");
+        std::printf("%-40s %9.3f ms %9.3f ms %9.2fx %7.1fx  %-8s %s | %s\n", target.what, *measured,
+                    *baseline, ratio, target.limit, ratio <= target.limit ? "met" : "NOT MET",
+                    Spread(target.measured).c_str(), Spread(target.baseline).c_str());
+    }
+
+    // The fastest and the slowest repetition, in milliseconds.
+    std::string Spread(const char* name) const {
+        const auto found = spread_.find(name);
+        if (found == spread_.end()) {
+            return "";
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f-%.3f", found->second.first, found->second.second);
+        return text;
     }
 
     std::map<std::string, double, std::less<>> milliseconds_;
+    std::map<std::string, std::pair<double, double>, std::less<>> spread_;
 };
 
 }  // namespace

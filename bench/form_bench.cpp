@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/velmora.h"
+#include "core/codec/display_text.h"
 #include "largest_pair.h"
 #include "support/answering_platform.h"
 
@@ -42,8 +43,16 @@ bool Loaded(const Window& window) {
     return window.form.lstBlock.ListCount() == store::kBlockCount && window.platform.boxes.empty();
 }
 
+// Each runs at 500 and at 999 messages a block (the argument).
+const LargestPair& PairOf(const benchmark::State& state) {
+    return FullPair(static_cast<int>(state.range(0)));
+}
+void AtBothSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_FormLoad(benchmark::State& state) {
-    Window window(Largest().files);
+    Window window(PairOf(state).files);
     for (auto _ : state) {
         window.form.cmdLoad_Click();
     }
@@ -51,11 +60,11 @@ void BM_FormLoad(benchmark::State& state) {
         state.SkipWithError("the load did not succeed");
     }
 }
-BENCHMARK(BM_FormLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormLoad)->Apply(AtBothSizes);
 
 // What a load cannot do without: the table from the executable and the whole message file.
 void BM_RawRead(benchmark::State& state) {
-    const auto& files = Largest().files;
+    const auto& files = PairOf(state).files;
     std::uint8_t table[store::kTableBytes];
     store::Bytes msg;
     for (auto _ : state) {
@@ -70,10 +79,10 @@ void BM_RawRead(benchmark::State& state) {
         ::close(fd);
     }
 }
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawRead)->Apply(AtBothSizes);
 
 void BM_FormSearchMiss(benchmark::State& state) {
-    Window window(Largest().files);
+    Window window(PairOf(state).files);
     window.form.cmdLoad_Click();
     const auto searchFromTheStart = [&] {
         window.form.lstBlock.SetListIndex(0);
@@ -94,7 +103,18 @@ void BM_FormSearchMiss(benchmark::State& state) {
         state.SkipWithError("the search did not run through every block");
     }
 }
-BENCHMARK(BM_FormSearchMiss)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FormSearchMiss)->Apply(AtBothSizes);
+
+// What a search cannot do without: every message decoded to its display text once.
+void BM_DecodeEveryMessage(benchmark::State& state) {
+    const LargestPair& pair = PairOf(state);
+    for (auto _ : state) {
+        for (const store::ByteSpan message : pair.messages) {
+            benchmark::DoNotOptimize(codec::DecodeMsg(message));
+        }
+    }
+}
+BENCHMARK(BM_DecodeEveryMessage)->Apply(AtBothSizes);
 
 // Its own copy of the pair: the applies change the files.
 testing::GamePair CopyOfLargest() {

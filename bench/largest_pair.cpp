@@ -1,17 +1,24 @@
 #include "largest_pair.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace velmora::bench {
 
 namespace {
 
-std::vector<testing::BlockMessages> FullBlocks() {
+constexpr std::size_t kMaxBlockBytes = 65535;
+
+std::vector<testing::BlockMessages> FullBlocks(int messagesPerBlock) {
+    const auto count = static_cast<std::size_t>(messagesPerBlock);
+    const std::size_t length = std::min(kMessageLength, (kMaxBlockBytes - 2 - 2 * count) / count);
     std::vector<testing::BlockMessages> blocks(store::kBlockCount);
     for (int k = 1; k <= store::kBlockCount; ++k) {
-        for (int i = 1; i <= kMessagesPerBlock; ++i) {
+        for (int i = 1; i <= messagesPerBlock; ++i) {
             blocks[static_cast<std::size_t>(k - 1)].push_back(
-                testing::SampleMessageOfLength(k, i, kMessageLength));
+                testing::SampleMessageOfLength(k, i, length));
         }
     }
     return blocks;
@@ -22,16 +29,17 @@ testing::TempDir& Folder() {
     return folder;
 }
 
-LargestPair Write() {
+LargestPair Write(int messagesPerBlock, const std::filesystem::path& folder) {
     LargestPair pair;
-    const auto blocks = FullBlocks();
+    const auto blocks = FullBlocks(messagesPerBlock);
     const testing::MessageFileImage image = testing::BuildMessageFile(blocks, true);
     pair.msg = image.bytes;
     std::copy(image.blockStarts.begin(), image.blockStarts.end(), pair.table.begin());
     const std::size_t exeSize = testing::kPkExecutableSize;
     const auto exe = testing::BuildExecutable(testing::kPkStartOffsetA, image.blockStarts, exeSize);
-    pair.files = {Folder().path() / testing::kDefaultExeName,
-                  Folder().path() / testing::kMessageFileName, testing::kPkStartOffsetA};
+    std::filesystem::create_directories(folder);
+    pair.files = {folder / testing::kDefaultExeName, folder / testing::kMessageFileName,
+                  testing::kPkStartOffsetA};
     testing::WriteFile(pair.files.exe, exe);
     testing::WriteFile(pair.files.msg, pair.msg);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
@@ -47,8 +55,21 @@ LargestPair Write() {
 }  // namespace
 
 const LargestPair& Largest() {
-    static const LargestPair pair = Write();
+    static const LargestPair pair = Write(kMessagesPerBlock, Folder().path());
     return pair;
+}
+
+const LargestPair& FullPair(int messagesPerBlock) {
+    if (messagesPerBlock == kMessagesPerBlock) {
+        return Largest();
+    }
+    static std::map<int, std::unique_ptr<LargestPair>> pairs;
+    auto& pair = pairs[messagesPerBlock];
+    if (!pair) {
+        pair = std::make_unique<LargestPair>(
+            Write(messagesPerBlock, Folder().path() / std::to_string(messagesPerBlock)));
+    }
+    return *pair;
 }
 
 const std::filesystem::path& ScratchFolder() {

@@ -22,6 +22,9 @@ struct LargestPair {
 };
 
 const LargestPair& Largest();
+// Twelve full blocks of `messagesPerBlock` messages each, as long as a block allows (at most
+// kMessageLength); 999, the most a block holds, gives about 780 KB. Written once per count.
+const LargestPair& FullPair(int messagesPerBlock);
 
 // A second folder on the same disk, for the baselines that write.
 const std::filesystem::path& ScratchFolder();

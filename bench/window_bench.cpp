@@ -8,11 +8,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWindow>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "app/velmora.h"
 #include "largest_pair.h"
@@ -64,36 +67,92 @@ void BM_WindowStart(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-void BM_WindowLoadToFirstMessage(benchmark::State& state) {
+// The real window on a full pair of `messagesPerBlock` messages a block, shown offscreen.
+struct ShownWindow {
     qt::QtPlatform platform;
-    app::velmora form(platform);
-    form.Form_Load();
-    form.txtSrc[0].Text = Largest().files.exe.u16string();
-    form.txtSrc[1].Text = Largest().files.msg.u16string();
-    form.cmbOfs.Text = u"1949984";
-    qt::MainWindow window(form, platform);
-    window.show();
-    auto* load = window.findChild<QPushButton*>("cmdLoad");
-    auto* view = window.findChild<QPlainTextEdit*>("txtView");
-    if (load == nullptr || view == nullptr ||
-        !ProcessEventsUntil([&] { return Exposed(window); })) {
+    app::velmora form{platform};
+    std::unique_ptr<qt::MainWindow> window;
+    QPushButton* load = nullptr;
+    QListWidget* blocks = nullptr;
+    QPlainTextEdit* view = nullptr;
+
+    explicit ShownWindow(int messagesPerBlock) {
+        const testing::GamePair& files = FullPair(messagesPerBlock).files;
+        form.Form_Load();
+        form.txtSrc[0].Text = files.exe.u16string();
+        form.txtSrc[1].Text = files.msg.u16string();
+        form.cmbOfs.Text = u"1949984";
+        window = std::make_unique<qt::MainWindow>(form, platform);
+        window->show();
+        load = window->findChild<QPushButton*>("cmdLoad");
+        blocks = window->findChild<QListWidget*>("lstBlock");
+        view = window->findChild<QPlainTextEdit*>("txtView");
+    }
+    bool Ready() const {
+        return load != nullptr && blocks != nullptr && view != nullptr &&
+               ProcessEventsUntil([this] { return Exposed(*window); });
+    }
+    // Clears the view, so that the next shown message can be waited for.
+    void ClearView() {
+        form.txtView.Text.clear();
+        window->Sync();
+        QCoreApplication::processEvents();
+    }
+    bool MessageShown() const {
+        return ProcessEventsUntil([this] { return !view->toPlainText().isEmpty(); });
+    }
+};
+
+void BM_WindowLoadToFirstMessage(benchmark::State& state) {
+    ShownWindow shown(static_cast<int>(state.range(0)));
+    if (!shown.Ready()) {
         state.SkipWithError("the window has no load button or message view");
         return;
     }
     for (auto _ : state) {
         state.PauseTiming();
-        form.txtView.Text.clear();
-        window.Sync();
-        QCoreApplication::processEvents();
+        shown.ClearView();
         state.ResumeTiming();
-        load->click();
-        if (!ProcessEventsUntil([&] { return !view->toPlainText().isEmpty(); })) {
+        shown.load->click();
+        if (!shown.MessageShown()) {
             state.SkipWithError("no message was shown");
             break;
         }
     }
 }
-BENCHMARK(BM_WindowLoadToFirstMessage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowLoadToFirstMessage)
+    ->Arg(500)
+    ->Arg(999)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One Right key on the block list, from the first message of the last block to the second.
+void BM_WindowRightKey(benchmark::State& state) {
+    ShownWindow shown(static_cast<int>(state.range(0)));
+    if (!shown.Ready()) {
+        state.SkipWithError("the window has no block list or message view");
+        return;
+    }
+    shown.load->click();
+    const int last = store::kBlockCount - 1;
+    shown.form.lstBlock.SetListIndex(last);
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.form.cmbItem[last].SetListIndex(0);
+        shown.ClearView();
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        state.ResumeTiming();
+        QCoreApplication::sendEvent(shown.blocks, &right);
+        if (!shown.MessageShown()) {
+            state.SkipWithError("the next message was not shown");
+            break;
+        }
+    }
+    if (shown.form.cmbItem[last].ListIndex() != 1) {
+        state.SkipWithError("the key did not move to the next message");
+    }
+}
+BENCHMARK(BM_WindowRightKey)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
