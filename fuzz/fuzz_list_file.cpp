@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/export/exe_lists.h"
+#include "core/store/block_table.h"
 #include "game_input.h"
 
 namespace {
@@ -15,7 +16,7 @@ using namespace velmora;
 using fuzz::Require;
 
 // The three executables the lists are known in.
-constexpr std::int32_t kStartOffsets[] = {1949984, 1959712, 9264892};
+constexpr auto kStartOffsets = velmora::store::kKnownStartOffsets;
 
 bool Same(const lists::City& a, const lists::City& b) {
     return a.name == b.name && a.x == b.x && a.y == b.y;

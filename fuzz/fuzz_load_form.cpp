@@ -11,8 +11,8 @@
 
 #include "app/velmora.h"
 #include "game_input.h"
-#include "support/fixtures.h"
 #include "support/answering_platform.h"
+#include "support/fixtures.h"
 
 namespace {
 

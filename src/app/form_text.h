@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/store/trim.h"
 #include "velmora_version.h"
 
 namespace velmora::app {
@@ -30,15 +31,9 @@ inline std::u16string VersionedCaption(std::u16string_view designCaption) {
     return caption;
 }
 
-// Removes leading and trailing spaces, as the classic Trim does.
+// The classic Trim: without leading and trailing spaces.
 inline std::u16string_view Trim(std::u16string_view text) {
-    while (!text.empty() && text.front() == u' ') {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && text.back() == u' ') {
-        text.remove_suffix(1);
-    }
-    return text;
+    return store::TrimSpaces(text);
 }
 
 }  // namespace velmora::app

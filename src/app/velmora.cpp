@@ -72,8 +72,8 @@ void velmora::Form_Load() {
     mnuDcpy.Enabled = false;
     mnuShortcut.Enabled = false;
     cmbOfs.Clear();
-    cmbOfs.AddItem(u"1959712");
-    cmbOfs.AddItem(u"1949984");
+    cmbOfs.AddItem(Num(store::kPkAlternateStartOffset));
+    cmbOfs.AddItem(Num(store::kPkStartOffset));
     cmbOfs.SetListIndex(1);
     CloseEditPanel();
     BuildShortcutTables();

@@ -18,13 +18,13 @@ namespace velmora::app {
 namespace {
 
 using controls::kRightButton;
-constexpr int kKeyBackspace = 8;
-constexpr int kKeyTab = 9;
-constexpr int kKeyLineFeed = 10;
-constexpr int kKeyReturn = 13;
-constexpr int kKeyBackquote = 96;
-constexpr int kKeyOpenBrace = 123;
-constexpr int kKeyCloseBrace = 125;
+using edit::kKeyBackquote;
+using edit::kKeyBackspace;
+using edit::kKeyCloseBrace;
+using edit::kKeyLineFeed;
+using edit::kKeyOpenBrace;
+using edit::kKeyReturn;
+using edit::kKeyTab;
 constexpr std::int64_t kMaxOffset = 65535;
 
 const std::u16string kDone = u"작업이 완료되었습니다.";

@@ -1,18 +1,15 @@
 // The help menu: reading the usage notes offers the Korean edition's start
 // offset; reading the About window allows length changes in its message file.
+#include "app/form_text.h"
 #include "app/velmora.h"
 
 namespace velmora::app {
-
-namespace {
-constexpr const char16_t* kKoreanStartOffset = u"9264892";
-}
 
 void velmora::mnuInfo_Click() {
     HelpForm.Form_Load();
     platform_.ShowModal(forms::Help::kName);
     if (cmbOfs.ListCount() == 2) {
-        cmbOfs.AddItem(kKoreanStartOffset);
+        cmbOfs.AddItem(Num(store::kKoreanStartOffset));
     }
 }
 

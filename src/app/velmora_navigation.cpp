@@ -3,22 +3,23 @@
 
 #include "app/form_text.h"
 #include "app/velmora.h"
+#include "core/edit/key_codes.h"
 
 namespace velmora::app {
 
 namespace {
 
 using controls::kRightButton;
-constexpr int kPageUp = 33;
-constexpr int kPageDown = 34;
-constexpr int kEnd = 35;
-constexpr int kHome = 36;
-constexpr int kLeft = 37;
-constexpr int kUp = 38;
-constexpr int kRight = 39;
-constexpr int kDown = 40;
-constexpr int kKeyC = 67;
-constexpr int kCtrlOnly = 2;
+using edit::kCtrlOnly;
+using edit::kKeyC;
+constexpr int kPageUp = edit::kKeyPageUp;
+constexpr int kPageDown = edit::kKeyPageDown;
+constexpr int kEnd = edit::kKeyEnd;
+constexpr int kHome = edit::kKeyHome;
+constexpr int kLeft = edit::kKeyLeft;
+constexpr int kUp = edit::kKeyUp;
+constexpr int kRight = edit::kKeyRight;
+constexpr int kDown = edit::kKeyDown;
 
 bool IsMessageKey(int keyCode) {
     return keyCode == kPageUp || keyCode == kPageDown || keyCode == kEnd || keyCode == kHome ||

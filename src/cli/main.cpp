@@ -7,18 +7,19 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "core/store/block_table.h"
 
 namespace {
 
 using velmora::cli::GamePaths;
 
-constexpr std::int32_t kDefaultStartOffset = 1949984;
+constexpr std::int32_t kDefaultStartOffset = velmora::store::kPkStartOffset;
 
 void AddGameArguments(CLI::App& command, GamePaths& paths) {
     command.add_option("EXE", paths.exe, "게임 실행파일")->required();
     command.add_option("MSG", paths.msg, "메세지 파일")->required();
     command.add_option("--start-offset", paths.startOffset, "블록 오프셋 표의 위치")
-        ->check(CLI::IsMember({1949984, 1959712, 9264892}))
+        ->check(CLI::IsMember(velmora::store::kKnownStartOffsets))
         ->capture_default_str();
 }
 

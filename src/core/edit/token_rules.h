@@ -3,21 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::edit {
+#include "core/edit/key_codes.h"
 
-// Key codes and shift states of the edit box's key events.
-inline constexpr int kKeyEnd = 35;
-inline constexpr int kKeyHome = 36;
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyUp = 38;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
-inline constexpr int kKeyInsert = 45;
-inline constexpr int kKeyDelete = 46;
-inline constexpr int kKeyV = 86;
-inline constexpr int kKeyX = 88;
-inline constexpr int kShiftOnly = 1;
-inline constexpr int kCtrlOnly = 2;
+namespace velmora::edit {
 
 inline bool IsNavigationKey(int keyCode) {
     return keyCode >= kKeyEnd && keyCode <= kKeyDown;

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "core/codec/code_page.h"
+#include "core/store/block_table.h"
+#include "core/store/trim.h"
 
 namespace velmora::lists {
 namespace {
@@ -16,10 +18,6 @@ constexpr std::size_t kCoordinateTableStart = kCityCount * kWordBytes;  // after
 constexpr std::size_t kRecordBytes = 3 * kWordBytes;  // name address, title address, face
 constexpr std::u16string_view kCityHeader = u"[이름 | X좌표 | Y좌표]";
 constexpr std::u16string_view kCharacterHeader = u"[이름 | 칭호 | 얼굴번호]";
-
-constexpr std::int32_t kKoreanStartOffset = 9264892;
-constexpr std::int32_t kPkStartOffsetA = 1949984;
-constexpr std::int32_t kPkStartOffsetB = 1959712;
 
 // ---- extraction ----
 
@@ -93,19 +91,8 @@ Extracted Fault(ExtractFault fault, std::size_t index, StringField field) {
 
 // ---- reading ----
 
-bool IsBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-
-std::u16string_view TrimBlanks(std::u16string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using store::IsBlank;
+using store::TrimBlanks;
 
 // The lines after the header that hold anything.
 std::vector<std::u16string> EntryLines(store::ByteSpan file) {
@@ -313,12 +300,12 @@ store::Bytes RegionWithArea(const ListPlace& place, const store::Bytes& area) {
 
 std::optional<ExeLists> ListsForStartOffset(std::int32_t startOffset) {
     switch (startOffset) {
-        case kKoreanStartOffset:
+        case store::kKoreanStartOffset:
             return ExeLists{{1676176, 1676816, 750, 0x402200}, std::nullopt};
-        case kPkStartOffsetA:
+        case store::kPkStartOffset:
             return ExeLists{{1940488, 1941128, 874, 0x401C00},
                             {{1965264, 1966128, 2128, 0x401C00}}};
-        case kPkStartOffsetB:
+        case store::kPkAlternateStartOffset:
             return ExeLists{{1950216, 1950856, 874, 0x401600},
                             {{1975008, 1975872, 2128, 0x401600}}};
         default:

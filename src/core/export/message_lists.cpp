@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/codec/display_text.h"
+#include "core/store/trim.h"
 
 namespace velmora::lists {
 namespace {
@@ -97,11 +98,7 @@ std::u16string CleanPart(std::u16string_view part) {
             c = u' ';
         }
     }
-    const std::size_t first = text.find_first_not_of(u' ');
-    if (first == std::u16string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(u' ') - first + 1);
+    return std::u16string(store::TrimSpaces(text));
 }
 
 std::vector<std::u16string> CurrentMessageLines(std::u16string_view display) {

@@ -5,22 +5,12 @@
 
 #include "core/store/decimal.h"
 #include "core/store/file_io.h"
+#include "core/store/trim.h"
 
 namespace velmora::store {
 
-namespace {
-bool IsBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-}  // namespace
-
 std::optional<std::int32_t> ParseStartOffset(std::u16string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
+    text = TrimBlanks(text);
     // A sign is not part of a start offset.
     if (text.empty() || text.front() == u'-' || text.front() == u'+') {
         return std::nullopt;

@@ -15,6 +15,15 @@ inline constexpr int kKoreanBlockCount = 9;
 inline constexpr std::size_t kTableBytes = 4 * kBlockCount;
 inline constexpr std::int32_t kMaxSecondBlockStart = 65535;
 
+// Where the block table starts in the known executables: the PK edition with the
+// publisher's bug-fix patch (the window's default), the other PK build, and the Korean
+// edition.
+inline constexpr std::int32_t kPkStartOffset = 1949984;
+inline constexpr std::int32_t kPkAlternateStartOffset = 1959712;
+inline constexpr std::int32_t kKoreanStartOffset = 9264892;
+inline constexpr std::array<std::int32_t, 3> kKnownStartOffsets = {
+    kPkStartOffset, kPkAlternateStartOffset, kKoreanStartOffset};
+
 // The executable's table of the 12 block starts in the message file.
 using BlockTable = std::array<std::int32_t, kBlockCount>;
 // Size in bytes of each block; the last block's slot is completed from the

@@ -7,7 +7,9 @@
 namespace velmora::store {
 namespace {
 
-BlockTable Rising() { return {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100}; }
+BlockTable Rising() {
+    return {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100};
+}
 
 TEST(StoreStartOffset, AcceptsOnlyPlainDecimalNumbersThatFit) {
     EXPECT_EQ(ParseStartOffset(u"1949984"), 1949984);
