@@ -290,6 +290,7 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     if (blnFillLists) {
         FillMessageLists(index_);
     }
+    ShowListToolTips(index_);
     return true;
 }
 

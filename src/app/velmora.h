@@ -11,6 +11,7 @@
 #include "app/action_reads.h"
 #include "controls/controls.h"
 #include "controls/menu.h"
+#include "core/edit/control_marks.h"
 #include "core/edit/rewrite.h"
 #include "core/shortcuts/jump_targets.h"
 #include "core/shortcuts/shortcut_tables.h"
@@ -77,6 +78,10 @@ class velmora {
     OptionButton optEdit{"optEdit", u"편집"};
     Frame Frame4{"Frame4", u"MSG001 편집"};
     TextBox txtEdit{"txtEdit"};
+    // Under the edit box, renewed on every change of its text: the new length against the
+    // original and the room left in the block, and the control codes against the original's.
+    Label lblBudget{"lblBudget", u""};
+    Label lblTokens{"lblTokens", u""};
     std::array<CommandButton, 2> cmdEdit;
 
     // ---- menus ----
@@ -241,6 +246,11 @@ class velmora {
     // After anything was written to a game file (or may have been).
     void FilesWritten() { reads_.Forget(); }
     void FillMessageLists(const store::MessageIndex& index);
+    void ShowListToolTips(const store::MessageIndex& index);
+    void StartEditChecks(int block);
+    void ShowEditChecks();
+    edit::MarkDifference MarksAgainstOriginal() const;
+    bool ConfirmControlMarks();
     std::u16string ViewCaption();
     std::optional<std::int32_t> StartOffset() const;
     bool RepairNextOffset();
@@ -290,6 +300,9 @@ class velmora {
     store::FileSystem* files_ = &realFiles_;
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
     ActionReads reads_;
+    // Read once when the edit panel opens, so that typing reads no file.
+    std::int64_t editBlockBytes_ = 0;
+    std::vector<std::u16string> editMarks_;
 };
 
 // Why a length change was refused, in the window's words.

@@ -99,6 +99,7 @@ void velmora::optEdit_Click() {
         return;
     }
     ShowEditText();
+    StartEditChecks(block);
     OpenEditPanel();
     platform_.SetFocus(txtEdit.Name);
 }
@@ -153,6 +154,10 @@ void velmora::cmdEdit_Click(int index) {
         return;
     }
     const int message = box->ListIndex();
+    if (!ConfirmControlMarks()) {
+        platform_.SetFocus(txtEdit.Name);
+        return;
+    }
     const auto oldLength = static_cast<std::int64_t>(bytMsg.size());
     const auto newLength = static_cast<std::int64_t>(bytWork.size());
     const auto finish = [this, block] {
@@ -430,13 +435,15 @@ void velmora::txtEdit_KeyPress(int& KeyAscii) {
 }
 
 void velmora::txtEdit_Change() {
-    if (txtEdit.Text.find(u'`') == std::u16string::npos) {
-        return;
+    if (txtEdit.Text.find(u'`') != std::u16string::npos) {
+        const int caret = txtEdit.SelStart;
+        std::replace(txtEdit.Text.begin(), txtEdit.Text.end(), u'`', u'}');
+        txtEdit.SelStart = caret == 0 ? static_cast<int>(txtEdit.Text.size()) : caret;
+        txtEdit.SelLength = 0;
     }
-    const int caret = txtEdit.SelStart;
-    std::replace(txtEdit.Text.begin(), txtEdit.Text.end(), u'`', u'}');
-    txtEdit.SelStart = caret == 0 ? static_cast<int>(txtEdit.Text.size()) : caret;
-    txtEdit.SelLength = 0;
+    if (Frame4.Visible) {
+        ShowEditChecks();
+    }
 }
 
 void velmora::txtEdit_KeyUp() {

@@ -25,6 +25,13 @@ void ListControl::ClearSelection() {
     SelectionChanged();
 }
 
+void ListControl::SetItemToolTips(std::vector<std::u16string> tips) {
+    if (tips != tips_) {
+        tips_ = std::move(tips);
+        ++tipRevision_;
+    }
+}
+
 std::u16string ListControl::SelectedText() const {
     return listIndex_ >= 0 ? items_[static_cast<std::size_t>(listIndex_)] : std::u16string();
 }

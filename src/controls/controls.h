@@ -87,6 +87,12 @@ class ListControl : public Control {
     // Changes whenever the entries change, so a view refills only then.
     std::uint64_t Revision() const { return revision_; }
 
+    // One tooltip per entry (an empty one shows none). Setting the same tips again keeps
+    // TipRevision, so a view renews them only when they changed.
+    void SetItemToolTips(std::vector<std::u16string> tips);
+    const std::vector<std::u16string>& ItemToolTips() const { return tips_; }
+    std::uint64_t TipRevision() const { return tipRevision_; }
+
   protected:
     virtual void SelectionChanged() {}
 
@@ -94,6 +100,8 @@ class ListControl : public Control {
     std::vector<std::u16string> items_;
     int listIndex_ = -1;
     std::uint64_t revision_ = 0;
+    std::vector<std::u16string> tips_;
+    std::uint64_t tipRevision_ = 0;
 };
 
 using ListBox = ListControl;

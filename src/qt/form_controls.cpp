@@ -11,7 +11,7 @@ std::vector<controls::Control*> FormControls(app::velmora& form) {
     }
     for (controls::Control* control : std::initializer_list<controls::Control*>{
              &form.Frame3, &form.txtView, &form.cmdOfs, &form.cmdFind, &form.optEdit, &form.Frame4,
-             &form.txtEdit, &form.cmdEdit[0], &form.cmdEdit[1]}) {
+             &form.txtEdit, &form.lblBudget, &form.lblTokens, &form.cmdEdit[0], &form.cmdEdit[1]}) {
         all.push_back(control);
     }
     return all;

@@ -42,6 +42,8 @@ const QString kViewBoxName = QStringLiteral("메세지 내용 보기");
 const QString kEditBoxName = QStringLiteral("메세지 편집");
 const QKeySequence kEditOptionKey(Qt::ALT | Qt::Key_E);
 const QString kEditOptionKeyText = QStringLiteral("단축키 Alt+E");
+const QString kBudgetName = QStringLiteral("메세지 길이와 블록 남은 공간");
+const QString kTokensName = QStringLiteral("제어 코드 확인");
 
 template <class Widget>
 Widget* Named(QWidget* parent, const std::string& name) {
@@ -101,6 +103,22 @@ void SelectInCombo(QComboBox* box, const controls::ListControl& list) {
     }
 }
 
+// Puts the model's tooltips on the entries when the tips or the entries changed since.
+template <class SetTip>
+void ShowTips(const controls::ListControl& list, int count,
+              std::pair<std::uint64_t, std::uint64_t>& shown, const SetTip& setTip) {
+    const std::pair<std::uint64_t, std::uint64_t> current{list.TipRevision(), list.Revision()};
+    if (shown == current) {
+        return;
+    }
+    const std::vector<std::u16string>& tips = list.ItemToolTips();
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        setTip(i, index < tips.size() ? ToQString(tips[index]) : QString());
+    }
+    shown = current;
+}
+
 void SetMargins(QLayout* layout, int margin) {
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(kSpacing);
@@ -154,6 +172,7 @@ void MainWindow::CreateControls() {
         cmbItem_.push_back(Named<QComboBox>(this, box.Name));
         cmbItem_.back()->setAccessibleName(kItemBoxName);
     }
+    cmbItemTips_.assign(cmbItem_.size(), {kNeverFilled, kNeverFilled});
     txtView_ = Named<QPlainTextEdit>(this, form_.txtView.Name);
     txtView_->setReadOnly(true);
     // A caret shows that the view box has the focus.
@@ -170,6 +189,15 @@ void MainWindow::CreateControls() {
     for (std::size_t i = 0; i < cmdEdit_.size(); ++i) {
         cmdEdit_[i] = Named<QPushButton>(this, form_.cmdEdit[i].Name);
     }
+    lblBudget_ = Named<QLabel>(this, form_.lblBudget.Name);
+    lblTokens_ = Named<QLabel>(this, form_.lblTokens.Name);
+    for (QLabel* label : {lblBudget_, lblTokens_}) {
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    lblBudget_->setAccessibleName(kBudgetName);
+    lblTokens_->setAccessibleName(kTokensName);
     lstBlock_->setAccessibleName(kBlockListName);
     txtView_->setAccessibleName(kViewBoxName);
     txtEdit_->setAccessibleName(kEditBoxName);
@@ -261,6 +289,8 @@ QGroupBox* MainWindow::CreateEditFrame() {
     auto* frame = new QVBoxLayout(frames_[3]);
     SetMargins(frame, kSpacing);
     frame->addWidget(txtEdit_, 1);
+    frame->addWidget(lblBudget_);
+    frame->addWidget(lblTokens_);
     frame->addLayout(commands);
     return frames_[3];
 }
@@ -428,6 +458,7 @@ void MainWindow::Sync() {
         box->Show();
     }
     SyncCaptions();
+    SyncEditChecks();
     SyncCommonProperties();
     {
         const QSignalBlocker blocker(optEdit_);
@@ -479,6 +510,28 @@ void MainWindow::SyncCaptions() {
     }
 }
 
+// Read out with the label's fixed name, the text as its description.
+void MainWindow::SyncEditChecks() {
+    for (const auto& [model, label] :
+         {std::pair{&form_.lblBudget, lblBudget_}, std::pair{&form_.lblTokens, lblTokens_}}) {
+        const QString text = ToQString(model->Caption);
+        if (label->text() != text) {
+            label->setText(text);
+            label->setAccessibleDescription(text);
+        }
+    }
+}
+
+void MainWindow::SyncListToolTips() {
+    ShowTips(form_.lstBlock, lstBlock_->count(), lstBlockTips_,
+             [this](int row, const QString& tip) { lstBlock_->item(row)->setToolTip(tip); });
+    for (std::size_t k = 0; k < cmbItem_.size(); ++k) {
+        QComboBox* box = cmbItem_[k];
+        ShowTips(form_.cmbItem[k], box->count(), cmbItemTips_[k],
+                 [box](int i, const QString& tip) { box->setItemData(i, tip, Qt::ToolTipRole); });
+    }
+}
+
 void MainWindow::SyncLists() {
     {
         const QSignalBlocker blocker(lstBlock_);
@@ -497,6 +550,7 @@ void MainWindow::SyncLists() {
         FillMessageCombo(cmbItem_[k], form_.cmbItem[k]);
         SelectInCombo(cmbItem_[k], form_.cmbItem[k]);
     }
+    SyncListToolTips();
     // Refilling the list passes other texts through the box; the model's
     // own text is shown last.
     const QSignalBlocker blocker(cmbOfs_);

@@ -76,6 +76,8 @@ class MainWindow : public QMainWindow {
     void SyncForm();
     void SyncCommonProperties();
     void SyncCaptions();
+    void SyncEditChecks();
+    void SyncListToolTips();
     void SyncLists();
     void SyncPathBoxes();
     void FillBlockList();
@@ -97,6 +99,8 @@ class MainWindow : public QMainWindow {
     QPushButton* cmdFind_ = nullptr;
     QRadioButton* optEdit_ = nullptr;
     std::array<QPushButton*, 2> cmdEdit_{};
+    QLabel* lblBudget_ = nullptr;
+    QLabel* lblTokens_ = nullptr;
 
     std::vector<std::pair<const controls::Control*, QWidget*>> bound_;
     std::vector<Captioned<QLabel>> labels_;
@@ -111,6 +115,9 @@ class MainWindow : public QMainWindow {
     // count.
     std::uint64_t lstBlockFilled_ = kNeverFilled;
     std::uint64_t cmbOfsFilled_ = kNeverFilled;
+    // The same for the lists' tooltips: their revision and the entries they were put on.
+    std::pair<std::uint64_t, std::uint64_t> lstBlockTips_{kNeverFilled, kNeverFilled};
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> cmbItemTips_;
     bool syncPending_ = false;
 };
 

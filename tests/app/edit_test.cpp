@@ -12,12 +12,7 @@ const std::u16string kDone = u"작업이 완료되었습니다.";
 class EditTest : public FormTest {
   protected:
     // Loads a PK pair, shows block/message and opens the edit panel.
-    void Edit(int block, int message) {
-        SelectMessage(block, message);
-        form.optEdit.Value = true;
-        form.optEdit_Click();
-        platform.boxes.clear();
-    }
+    void Edit(int block, int message) { OpenEditPanel(block, message); }
     void ReplaceInEditText(std::u16string_view from, std::u16string_view to) {
         auto& text = form.txtEdit.Text;
         const auto at = text.find(from);

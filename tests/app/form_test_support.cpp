@@ -48,6 +48,13 @@ void FormTest::SelectMessage(int block, int message) {
     form.cmbItem[static_cast<std::size_t>(block - 1)].SetListIndex(message - 1);
 }
 
+void FormTest::OpenEditPanel(int block, int message) {
+    SelectMessage(block, message);
+    form.optEdit.Value = true;
+    form.optEdit_Click();
+    platform.boxes.clear();
+}
+
 Bytes MessageBytes(const std::vector<BlockMessages>& blocks, int block, int message) {
     return blocks.at(static_cast<std::size_t>(block - 1)).at(static_cast<std::size_t>(message - 1));
 }

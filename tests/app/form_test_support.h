@@ -27,6 +27,8 @@ class FormTest : public ::testing::Test {
     GamePair LoadPk(const PkOptions& options = {});
     GamePair LoadKorean();
     void SelectMessage(int block, int message);  // 1-based, as a person picks them
+    // Ticks 편집 on that message and forgets the boxes shown so far.
+    void OpenEditPanel(int block, int message);
 
     std::vector<std::u16string> Boxes() const { return platform.BoxTexts(); }
 

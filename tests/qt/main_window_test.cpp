@@ -581,5 +581,33 @@ TEST_F(QtWindowTest, OneEditWalksFromTheEditBoxIntoTheMessageFile) {
     EXPECT_TRUE(ShownMessage().startsWith(QStringLiteral("A한")));
 }
 
+// The budget and control-code labels are widgets of the edit panel that follow typing; the
+// block and message lists carry their sizes as tooltips.
+TEST_F(QtWindowTest, EditPanelLabelsFollowTypingAndListsShowSizesAsTooltips) {
+    LoadThroughWidgets(velmora::testing::WritePkPair(dir.path()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(BlockList().item(0)->toolTip().startsWith(QStringLiteral("메세지 20개 · ")));
+    EXPECT_TRUE(Find<QComboBox>("cmbItem(0)")
+                    .itemData(0, Qt::ToolTipRole)
+                    .toString()
+                    .endsWith(QStringLiteral(" byte")));
+
+    QTest::mouseClick(&Find<QRadioButton>("optEdit"), Qt::LeftButton);
+    auto& budget = Find<QLabel>("lblBudget");
+    auto& tokens = Find<QLabel>("lblTokens");
+    EXPECT_TRUE(budget.isVisible());
+    EXPECT_EQ(budget.accessibleName(), QStringLiteral("메세지 길이와 블록 남은 공간"));
+    EXPECT_EQ(tokens.accessibleName(), QStringLiteral("제어 코드 확인"));
+    const QString before = budget.text();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("길이 "))) << before.toStdString();
+    auto& box = Find<QPlainTextEdit>("txtEdit");
+    QTest::keyClick(&box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Backspace);  // one "|" of the closing "|||"
+    EXPECT_NE(budget.text(), before);
+    EXPECT_EQ(budget.text(), QString::fromStdU16String(form.lblBudget.Caption));
+    EXPECT_EQ(tokens.text(), QStringLiteral("제어 코드가 원문과 다릅니다 · 빠짐: ||| · 추가: ||"));
+}
+
 }  // namespace
 }  // namespace velmora::qt
