@@ -77,7 +77,8 @@ TEST_F(EditChecksTest, DifferentControlCodesAskOnceBeforeEitherApply) {
     const std::u16string name = original.substr(0, 16);
     ASSERT_EQ(name.substr(0, 8), u"{01}{43}");
     form.txtEdit.Text = u"{01}{43}{39}{39}" + original.substr(16);
-    form.cmdEdit_Click(0);  // No
+    platform.yesNoAnswers = {false};
+    form.cmdEdit_Click(0);
     ASSERT_EQ(platform.boxes.size(), 1u);
     EXPECT_TRUE(platform.boxes[0].yesNo);
     EXPECT_EQ(platform.boxes[0].text, u"제어 코드가 원문과 다릅니다.\r\n빠짐: " + name +
@@ -99,6 +100,7 @@ TEST_F(EditChecksTest, DifferentControlCodesAskOnceBeforeEitherApply) {
     const Bytes sameLength = ReadFile(pair.msg);
     form.txtEdit.Text = changed + u"{1B}";
     platform.boxes.clear();
+    platform.yesNoAnswers = {false};
     form.cmdEdit_Click(0);
     EXPECT_EQ(Boxes(), std::vector<std::u16string>{u"제어 코드가 원문과 다릅니다.\r\n추가: "
                                                    u"{1B}\r\n그래도 적용하겠습니까?"});
