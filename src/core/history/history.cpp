@@ -1,0 +1,423 @@
+#include "core/history/history.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace velmora::history {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kMagic = "VELMORA STEP 1";
+constexpr const char* kManifestName = "step";
+constexpr const char* kOldMessageName = "message.old";
+constexpr std::size_t kNumberDigits = 6;
+constexpr int kMostKeptSteps = 1000;
+
+// ---- durable files
+
+bool SyncPath(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool SyncFolder(const fs::path& folder) {
+    return SyncPath(folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool WriteDurably(const fs::path& path, store::ByteSpan bytes) {
+    return store::WriteNewFile(path, bytes) && SyncPath(path, O_RDONLY);
+}
+
+// The old message file without copying it: a second name for the same file, which the
+// rename of the write leaves alone. A copy where the file system has no links.
+bool KeepOldMessageFile(const fs::path& msg, const fs::path& kept) {
+    std::error_code error;
+    fs::create_hard_link(fs::canonical(msg, error), kept, error);
+    if (!error) {
+        return true;
+    }
+    const auto bytes = store::ReadWholeFile(msg);
+    return bytes && WriteDurably(kept, *bytes);
+}
+
+// ---- the manifest: plain text lines, closed by a checksum of all lines before it
+
+std::string Hex(store::ByteSpan bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t b : bytes) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0xF];
+    }
+    return text;
+}
+
+std::optional<store::Bytes> FromHex(std::string_view text) {
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    store::Bytes bytes;
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        unsigned value = 0;
+        for (const char c : text.substr(i, 2)) {
+            const auto digit = std::string_view("0123456789abcdef").find(c);
+            if (digit == std::string_view::npos) {
+                return std::nullopt;
+            }
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+std::string Utf8(std::u16string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        }
+        if (c == '\n' || c == '\r') {
+            c = ' ';  // one line per field
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16(std::string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        std::uint32_t c = length == 1 ? b : b & (0xFFu >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        }
+        i += length;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::string FingerprintText(const edit::Fingerprint& print) {
+    return std::to_string(print.length) + " " + std::to_string(print.hash);
+}
+
+std::string Checksum(std::string_view text) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
+    return std::to_string(edit::FingerprintOf(store::ByteSpan(data, text.size())).hash);
+}
+
+std::string EncodeManifest(const Step& step) {
+    std::ostringstream out;
+    out << kMagic << "\n"
+        << "time " << step.time << "\n"
+        << "description " << Utf8(step.description) << "\n"
+        << "exe-before " << FingerprintText(step.exeBefore) << "\n"
+        << "msg-before " << FingerprintText(step.msgBefore) << "\n"
+        << "exe-after " << FingerprintText(step.exeAfter) << "\n"
+        << "msg-after " << FingerprintText(step.msgAfter) << "\n"
+        << "replaced " << (step.replacedMessageFile ? 1 : 0) << "\n";
+    for (const Region& region : step.regions) {
+        out << "region " << (region.file == GameFile::Executable ? "exe" : "msg") << " "
+            << region.offset << " " << Hex(region.oldBytes) << " " << Hex(region.newBytes) << "\n";
+    }
+    const std::string body = out.str();
+    return body + "check " + Checksum(body) + "\n";
+}
+
+bool ReadFingerprint(std::istringstream& in, edit::Fingerprint& print) {
+    return static_cast<bool>(in >> print.length >> print.hash);
+}
+
+bool ReadRegion(std::istringstream& in, Region& region) {
+    std::string file, oldHex, newHex;
+    if (!(in >> file >> region.offset >> oldHex >> newHex) || (file != "exe" && file != "msg")) {
+        return false;
+    }
+    region.file = file == "exe" ? GameFile::Executable : GameFile::Message;
+    auto oldBytes = FromHex(oldHex);
+    auto newBytes = FromHex(newHex);
+    if (!oldBytes || !newBytes || oldBytes->size() != newBytes->size()) {
+        return false;
+    }
+    region.oldBytes = std::move(*oldBytes);
+    region.newBytes = std::move(*newBytes);
+    return true;
+}
+
+bool ReadField(Step& step, const std::string& key, std::istringstream& in,
+               const std::string& line) {
+    if (key == "time") {
+        return static_cast<bool>(in >> step.time);
+    }
+    if (key == "description") {
+        step.description = Utf16(line.substr(std::min(line.size(), key.size() + 1)));
+        return true;
+    }
+    if (key == "exe-before") {
+        return ReadFingerprint(in, step.exeBefore);
+    }
+    if (key == "msg-before") {
+        return ReadFingerprint(in, step.msgBefore);
+    }
+    if (key == "exe-after") {
+        return ReadFingerprint(in, step.exeAfter);
+    }
+    if (key == "msg-after") {
+        return ReadFingerprint(in, step.msgAfter);
+    }
+    if (key == "replaced") {
+        int replaced = 0;
+        in >> replaced;
+        step.replacedMessageFile = replaced == 1;
+        return static_cast<bool>(in);
+    }
+    if (key == "region") {
+        return ReadRegion(in, step.regions.emplace_back());
+    }
+    return true;  // a field of a later version
+}
+
+std::optional<Step> DecodeManifest(const std::string& text) {
+    const std::size_t checkAt = text.rfind("check ");
+    if (checkAt == std::string::npos ||
+        text.substr(checkAt) != "check " + Checksum(text.substr(0, checkAt)) + "\n") {
+        return std::nullopt;
+    }
+    std::istringstream lines(text.substr(0, checkAt));
+    std::string line;
+    if (!std::getline(lines, line) || line != kMagic) {
+        return std::nullopt;
+    }
+    Step step;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string key;
+        in >> key;
+        if (!ReadField(step, key, in, line)) {
+            return std::nullopt;
+        }
+    }
+    return step;
+}
+
+// ---- the folder
+
+std::string NumberName(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    return std::string(kNumberDigits > digits.size() ? kNumberDigits - digits.size() : 0, '0') +
+           digits;
+}
+
+std::optional<std::uint64_t> NumberOf(const fs::path& folder) {
+    const std::string name = folder.filename().string();
+    if (name.size() != kNumberDigits ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return std::stoull(name);
+}
+
+std::vector<std::uint64_t> StepNumbers(const fs::path& history) {
+    std::vector<std::uint64_t> numbers;
+    std::error_code error;
+    for (fs::directory_iterator it(history, error), end; !error && it != end; it.increment(error)) {
+        if (const auto number = NumberOf(it->path())) {
+            numbers.push_back(*number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::optional<Step> ReadStep(const fs::path& folder) {
+    const auto bytes = store::ReadWholeFile(folder / kManifestName);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto step = DecodeManifest(std::string(bytes->begin(), bytes->end()));
+    if (!step) {
+        return std::nullopt;
+    }
+    if (step->replacedMessageFile) {
+        // The kept file is checked in full only when it is needed; here its length.
+        const auto length = store::FileLength(folder / kOldMessageName);
+        if (!length || *length != step->msgBefore.length) {
+            return std::nullopt;
+        }
+    }
+    step->folder = folder;
+    return step;
+}
+
+store::Bytes Applied(store::ByteSpan file, const std::vector<Region>& regions, GameFile which,
+                     bool newBytes) {
+    store::Bytes result(file.begin(), file.end());
+    for (const Region& region : regions) {
+        const store::Bytes& bytes = newBytes ? region.newBytes : region.oldBytes;
+        if (region.file == which && region.offset + bytes.size() <= result.size()) {
+            std::copy(bytes.begin(), bytes.end(),
+                      result.begin() + static_cast<std::ptrdiff_t>(region.offset));
+        }
+    }
+    return result;
+}
+
+void RemoveOldest(const fs::path& history, int keep) {
+    const std::vector<std::uint64_t> numbers = StepNumbers(history);
+    const std::size_t kept = static_cast<std::size_t>(std::max(keep, 1));
+    for (std::size_t i = 0; i + kept < numbers.size(); ++i) {
+        std::error_code error;
+        fs::remove_all(history / NumberName(numbers[i]), error);
+    }
+}
+
+}  // namespace
+
+int KeptSteps() {
+    const char* value = std::getenv("VELMORA_HISTORY_STEPS");
+    if (value == nullptr) {
+        return kDefaultKeptSteps;
+    }
+    char* end = nullptr;
+    const long steps = std::strtol(value, &end, 10);
+    return end != value && *end == '\0' && steps >= 1 && steps <= kMostKeptSteps
+               ? static_cast<int>(steps)
+               : kDefaultKeptSteps;
+}
+
+fs::path HistoryFolder(const fs::path& msg) {
+    fs::path folder = msg;
+    folder += ".history";
+    return folder;
+}
+
+Listing ListSteps(const fs::path& msg) {
+    Listing listing;
+    const fs::path history = HistoryFolder(msg);
+    const std::vector<std::uint64_t> numbers = StepNumbers(history);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        // A number skipped between two steps is a step folder that went missing.
+        for (std::uint64_t gap = i > 0 ? numbers[i - 1] + 1 : numbers[i]; gap < numbers[i]; ++gap) {
+            listing.damaged.push_back({gap, history / NumberName(gap)});
+        }
+        const fs::path folder = history / NumberName(numbers[i]);
+        if (auto step = ReadStep(folder)) {
+            step->number = numbers[i];
+            listing.steps.push_back(std::move(*step));
+        } else {
+            listing.damaged.push_back({numbers[i], folder});
+        }
+    }
+    std::reverse(listing.steps.begin(), listing.steps.end());
+    std::reverse(listing.damaged.begin(), listing.damaged.end());
+    return listing;
+}
+
+std::optional<fs::path> Record(const fs::path& msg, const Change& change, int keep) {
+    const fs::path history = HistoryFolder(msg);
+    std::error_code error;
+    fs::create_directories(history, error);
+    const std::vector<std::uint64_t> numbers = StepNumbers(history);
+    const std::uint64_t number = numbers.empty() ? 1 : numbers.back() + 1;
+    const fs::path folder = history / NumberName(number);
+    fs::path draft = history / ("." + NumberName(number) + ".new");
+    fs::remove_all(draft, error);
+    if (!fs::create_directory(draft, error)) {
+        return std::nullopt;
+    }
+
+    Step step;
+    step.time = static_cast<std::int64_t>(std::time(nullptr));
+    step.description = change.description;
+    step.regions = change.regions;
+    step.replacedMessageFile = change.newMessageFile.has_value();
+    step.exeBefore = edit::FingerprintOf(change.exe);
+    step.msgBefore = edit::FingerprintOf(change.msg);
+    step.exeAfter =
+        edit::FingerprintOf(Applied(change.exe, change.regions, GameFile::Executable, true));
+    step.msgAfter = edit::FingerprintOf(
+        change.newMessageFile
+            ? store::Bytes(change.newMessageFile->begin(), change.newMessageFile->end())
+            : Applied(change.msg, change.regions, GameFile::Message, true));
+    const std::string manifest = EncodeManifest(step);
+    const auto* text = reinterpret_cast<const std::uint8_t*>(manifest.data());
+    const bool made =
+        (!step.replacedMessageFile || KeepOldMessageFile(msg, draft / kOldMessageName)) &&
+        WriteDurably(draft / kManifestName, store::ByteSpan(text, manifest.size())) &&
+        SyncFolder(draft);
+    if (!made || (fs::rename(draft, folder, error), error) || !SyncFolder(history)) {
+        fs::remove_all(error ? draft : folder, error);
+        return std::nullopt;
+    }
+    RemoveOldest(history, keep);
+    return folder;
+}
+
+void Discard(const fs::path& stepFolder) {
+    std::error_code error;
+    fs::remove_all(stepFolder, error);
+    SyncFolder(stepFolder.parent_path());
+}
+
+bool LeftByStep(const Step& step, const Pair& files) {
+    return step.exeAfter.Matches(files.exe) && step.msgAfter.Matches(files.msg);
+}
+
+std::optional<Pair> Reverse(const Step& step, const Pair& files) {
+    for (const Region& region : step.regions) {
+        const store::Bytes& file = region.file == GameFile::Executable ? files.exe : files.msg;
+        if (region.offset + region.oldBytes.size() > file.size()) {
+            return std::nullopt;
+        }
+    }
+    Pair before{Applied(files.exe, step.regions, GameFile::Executable, false), {}};
+    if (step.replacedMessageFile) {
+        auto old = store::ReadWholeFile(step.folder / kOldMessageName);
+        if (!old || !step.msgBefore.Matches(*old)) {
+            return std::nullopt;
+        }
+        before.msg = std::move(*old);
+    } else {
+        before.msg = Applied(files.msg, step.regions, GameFile::Message, false);
+    }
+    return before;
+}
+
+}  // namespace velmora::history

@@ -1,0 +1,99 @@
+// The change history: before every write to the game files a step is recorded in one folder
+// beside the message file ("MESSAGE.DX.history"), holding what puts both files back exactly.
+// Undo works on byte images in memory; the caller writes the result through the same
+// journaled commit as every length change.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/edit/journal.h"  // Fingerprint
+#include "core/store/file_io.h"
+#include "core/store/words.h"
+
+namespace velmora::history {
+
+// Steps kept when nothing else is said; VELMORA_HISTORY_STEPS (1 to 1000) changes it.
+inline constexpr int kDefaultKeptSteps = 50;
+int KeptSteps();
+
+// Which file a region lies in.
+enum class GameFile : std::uint8_t { Executable, Message };
+
+// Bytes a write overwrites in place, with what they were.
+struct Region {
+    GameFile file = GameFile::Message;
+    std::uint64_t offset = 0;
+    store::Bytes oldBytes;
+    store::Bytes newBytes;
+    friend bool operator==(const Region&, const Region&) = default;
+};
+
+// A write to come, as its caller knows it before writing: the files as they are, and what
+// the write will make of them.
+struct Change {
+    std::u16string description;  // short and in Korean: "BLOCK03/MSG005 편집"
+    store::ByteSpan exe;         // both files as they are now
+    store::ByteSpan msg;
+    std::vector<Region> regions;  // in-place writes (the block table is a region too)
+    // The message file's new image when the write replaces the file (a rename); nullopt when
+    // it writes in place or leaves it.
+    std::optional<store::ByteSpan> newMessageFile;
+};
+
+// One recorded step as the history lists it.
+struct Step {
+    std::uint64_t number = 0;  // grows with every step; the newest is the largest
+    std::filesystem::path folder;
+    std::int64_t time = 0;  // seconds since 1970, UTC
+    std::u16string description;
+    std::vector<Region> regions;
+    bool replacedMessageFile = false;  // its old message file is kept in the folder
+    edit::Fingerprint exeBefore, msgBefore, exeAfter, msgAfter;
+};
+
+// A step folder that cannot be read: missing among its neighbours, or damaged.
+struct DamagedStep {
+    std::uint64_t number = 0;
+    std::filesystem::path folder;
+};
+
+struct Listing {
+    std::vector<Step> steps;  // newest first
+    std::vector<DamagedStep> damaged;
+};
+
+std::filesystem::path HistoryFolder(const std::filesystem::path& msg);
+
+// Reads the history beside the message file; a missing history is an empty one.
+Listing ListSteps(const std::filesystem::path& msg);
+
+// Records `change` as the newest step, made durable before it returns, and removes the oldest
+// steps beyond `keep`. When the message file will be replaced, the present one is kept as a
+// hard link (a copy where links are impossible), so this must run before the write. The
+// step's folder, or nullopt when it could not be recorded (nothing is left half-made).
+std::optional<std::filesystem::path> Record(const std::filesystem::path& msg, const Change& change,
+                                            int keep);
+
+// Forgets a recorded step whose write did not happen.
+void Discard(const std::filesystem::path& stepFolder);
+
+// Both files as bytes.
+struct Pair {
+    store::Bytes exe;
+    store::Bytes msg;
+    friend bool operator==(const Pair&, const Pair&) = default;
+};
+
+// Are these the files the step left?
+bool LeftByStep(const Step& step, const Pair& files);
+
+// The files as they were before the step, made from the files as the step left them (or
+// from other files, whose untouched bytes are kept). nullopt when a region lies outside the
+// files or the step's old message file cannot be read.
+std::optional<Pair> Reverse(const Step& step, const Pair& files);
+
+}  // namespace velmora::history

@@ -1,0 +1,143 @@
+#include "core/history/undo.h"
+
+#include <algorithm>
+
+#include "core/store/block_table.h"
+
+namespace velmora::history {
+
+namespace {
+
+// Differing bytes closer than this are written as one stretch.
+constexpr std::size_t kJoinGap = 64;
+
+struct Stretch {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Where two images of the same length differ.
+std::vector<Stretch> Differences(store::ByteSpan a, store::ByteSpan b) {
+    std::vector<Stretch> stretches;
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) {
+            continue;
+        }
+        if (!stretches.empty() && i - stretches.back().end <= kJoinGap) {
+            stretches.back().end = i + 1;
+        } else {
+            stretches.push_back({i, i + 1});
+        }
+    }
+    return stretches;
+}
+
+std::optional<store::BlockTable> TableIn(store::ByteSpan exe, std::int32_t startOffset) {
+    const auto start = static_cast<std::size_t>(startOffset);
+    if (startOffset < 0 || start + store::kTableBytes > exe.size()) {
+        return std::nullopt;
+    }
+    store::BlockTable table{};
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        table[k] = store::Int32At(exe, static_cast<std::int64_t>(start + 4 * k));
+    }
+    return table;
+}
+
+store::Bytes Slice(store::ByteSpan bytes, const Stretch& stretch) {
+    return store::Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(stretch.begin),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(stretch.end));
+}
+
+}  // namespace
+
+UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& files) {
+    UndoPlanResult result;
+    if (count == 0 || listing.steps.empty()) {
+        result.refusal = UndoRefusal::NoSteps;
+        return result;
+    }
+    // A damaged step among those to undo, or newer than them, breaks the chain.
+    const std::uint64_t oldest = listing.steps[std::min(count, listing.steps.size()) - 1].number;
+    if (std::any_of(listing.damaged.begin(), listing.damaged.end(),
+                    [oldest](const DamagedStep& d) { return d.number >= oldest; })) {
+        result.refusal = UndoRefusal::DamagedStep;
+        return result;
+    }
+    Pair state = files;
+    std::u16string names;
+    for (std::size_t i = 0; i < count && i < listing.steps.size(); ++i) {
+        const Step& step = listing.steps[i];
+        result.plan.filesChanged = result.plan.filesChanged || !LeftByStep(step, state);
+        auto before = Reverse(step, state);
+        if (!before) {
+            result.refusal = UndoRefusal::DamagedStep;
+            return result;
+        }
+        state = std::move(*before);
+        names += (names.empty() ? u"" : u", ") + step.description;
+    }
+    result.plan.before = std::move(state);
+    result.plan.description = u"되돌리기: " + names;
+    return result;
+}
+
+UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& plan, int keep,
+                     edit::FileSystem& fs) {
+    const auto tableAt = static_cast<std::size_t>(paths.startOffset);
+    const auto oldTable = TableIn(files.exe, paths.startOffset);
+    const auto newTable = TableIn(plan.before.exe, paths.startOffset);
+    // The executable's other stretches go back by the patch; the table goes with the rename.
+    std::vector<Stretch> patches;
+    bool tableChanges = false;
+    for (const Stretch& stretch : Differences(files.exe, plan.before.exe)) {
+        if (oldTable && stretch.begin >= tableAt && stretch.end <= tableAt + store::kTableBytes) {
+            tableChanges = true;
+        } else {
+            patches.push_back(stretch);
+        }
+    }
+    const bool rewrite = tableChanges || files.msg != plan.before.msg;
+    if (!rewrite && patches.empty()) {
+        return {};  // the files already are as they were before
+    }
+
+    Change change{plan.description, files.exe, files.msg, {}, std::nullopt};
+    if (rewrite) {
+        change.newMessageFile = plan.before.msg;
+        if (tableChanges) {
+            const Stretch table{tableAt, tableAt + store::kTableBytes};
+            change.regions.push_back({GameFile::Executable, tableAt, Slice(files.exe, table),
+                                      Slice(plan.before.exe, table)});
+        }
+    }
+    for (const Stretch& stretch : patches) {
+        change.regions.push_back({GameFile::Executable, stretch.begin, Slice(files.exe, stretch),
+                                  Slice(plan.before.exe, stretch)});
+    }
+    const auto step = Record(paths.msg, change, keep);
+    if (!step) {
+        return {UndoFailure::Record, {}};
+    }
+    if (rewrite) {
+        const edit::CommitResult written = edit::CommitRewrite(
+            {paths.exe, paths.msg, paths.startOffset}, oldTable.value_or(store::BlockTable{}),
+            newTable.value_or(store::BlockTable{}), files.msg, plan.before.msg, fs);
+        if (!written.ok() && !written.newPairInPlace) {
+            Discard(*step);
+            return {UndoFailure::Write, written};
+        }
+    }
+    for (const Stretch& stretch : patches) {
+        const store::Bytes bytes = Slice(plan.before.exe, stretch);
+        const edit::CommitResult written =
+            edit::PatchExecutable(paths.exe, paths.msg, stretch.begin, bytes, fs);
+        if (!written.ok()) {
+            return {UndoFailure::Write, written};  // the rewrite before it, if any, stands
+        }
+    }
+    return {};
+}
+
+}  // namespace velmora::history

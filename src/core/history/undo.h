@@ -1,0 +1,55 @@
+// Undo of the newest steps: the files before them are worked out in memory, then written
+// through the journaled commit (the message file by one rename, the block table with it),
+// recorded first as a step of its own so that an undo can be undone.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/edit/commit.h"
+#include "core/edit/file_system.h"
+#include "core/history/history.h"
+
+namespace velmora::history {
+
+struct UndoPlan {
+    Pair before;  // the files as they were before the steps
+    // A step found other files than it left: another program or a step not recorded changed
+    // them, and the person is asked before going on.
+    bool filesChanged = false;
+    std::u16string description;  // of the undo as a step: "되돌리기: BLOCK03/MSG005 편집"
+};
+
+enum class UndoRefusal { None, NoSteps, DamagedStep };
+
+// Reverses the `count` newest steps of `listing`, newest first, starting from `files`.
+// DamagedStep when one of them cannot be read or reversed (its old file is gone or altered).
+struct UndoPlanResult {
+    UndoRefusal refusal = UndoRefusal::None;
+    UndoPlan plan;
+};
+UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& files);
+
+struct GamePaths {
+    std::filesystem::path exe;
+    std::filesystem::path msg;
+    std::int32_t startOffset = 0;  // where the executable holds the block table
+};
+
+enum class UndoFailure { None, Record, Write };
+
+struct UndoResult {
+    UndoFailure failure = UndoFailure::None;
+    edit::CommitResult commit;  // the failed write, for its file
+    bool ok() const { return failure == UndoFailure::None; }
+};
+
+// Records the undo as a step and writes plan.before over `files` (which must be the files on
+// disk): the message file and the block table by one journaled rewrite, any other bytes of
+// the executable by the journaled executable patch. A write that fails leaves no step.
+UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& plan, int keep,
+                     edit::FileSystem& fs);
+
+}  // namespace velmora::history

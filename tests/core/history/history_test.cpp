@@ -1,0 +1,161 @@
+// Steps recorded before real writes to real files, and undo back to the bytes before them.
+#include "core/history/history.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/edit/commit.h"
+#include "core/edit/rewrite.h"
+#include "core/history/undo.h"
+#include "core/store/block_table.h"
+#include "support/fixtures.h"
+
+namespace velmora::history {
+namespace {
+
+using testing::Bytes;
+using testing::ReadFile;
+
+class HistoryTest : public ::testing::Test {
+  protected:
+    HistoryTest() : pair(testing::WritePkPair(dir.path())) {}
+
+    Pair OnDisk() { return {ReadFile(pair.exe), ReadFile(pair.msg)}; }
+    GamePaths Paths() { return {pair.exe, pair.msg, pair.startOffset}; }
+
+    // A length change of block 3, message 4, recorded and committed as the window does.
+    void LengthChange(const std::u16string& description) {
+        const Pair files = OnDisk();
+        const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
+        const Bytes text = {'n', 'e', 'w', 0x05, 0x05, 0x05};
+        const edit::Rewrite rewrite = edit::RewriteBlock(files.msg, table, false, 3, 4, text);
+        ASSERT_TRUE(rewrite.ok());
+        Bytes oldTable(files.exe.begin() + pair.startOffset,
+                       files.exe.begin() + pair.startOffset + 48);
+        Bytes newTable(48);
+        for (std::size_t k = 0; k < 12; ++k) {
+            store::PutInt32(newTable, 4 * k, rewrite.table[k]);
+        }
+        const Change change{description,
+                            files.exe,
+                            files.msg,
+                            {{GameFile::Executable, static_cast<std::uint64_t>(pair.startOffset),
+                              oldTable, newTable}},
+                            rewrite.image};
+        ASSERT_TRUE(Record(pair.msg, change, kDefaultKeptSteps));
+        ASSERT_TRUE(edit::CommitRewrite({pair.exe, pair.msg, pair.startOffset}, table,
+                                        rewrite.table, files.msg, rewrite.image, fs)
+                        .ok());
+    }
+
+    // A same-length write of three bytes at `offset` of the message file.
+    void InPlaceChange(std::uint64_t offset) {
+        const Pair files = OnDisk();
+        const Bytes old(files.msg.begin() + static_cast<std::ptrdiff_t>(offset),
+                        files.msg.begin() + static_cast<std::ptrdiff_t>(offset) + 3);
+        const Bytes now = {'x', 'y', 'z'};
+        ASSERT_TRUE(Record(pair.msg,
+                           {u"제자리",
+                            files.exe,
+                            files.msg,
+                            {{GameFile::Message, offset, old, now}},
+                            std::nullopt},
+                           kDefaultKeptSteps));
+        ASSERT_TRUE(store::WriteBytesAt(pair.msg, offset, now));
+    }
+
+    void Undo(std::size_t count) {
+        const Pair files = OnDisk();
+        const UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), count, files);
+        ASSERT_EQ(planned.refusal, UndoRefusal::None);
+        EXPECT_FALSE(planned.plan.filesChanged);
+        ASSERT_TRUE(ApplyUndo(Paths(), files, planned.plan, kDefaultKeptSteps, fs).ok());
+    }
+
+    testing::TempDir dir;
+    testing::GamePair pair;
+    edit::RealFileSystem fs;
+};
+
+TEST_F(HistoryTest, LengthChangeKeepsTheOldFileAsALinkAndUndoesAndRedoesExactly) {
+    const Pair before = OnDisk();
+    LengthChange(u"BLOCK03/MSG004 편집");
+    const Pair after = OnDisk();
+    ASSERT_NE(after, before);
+
+    const Listing listing = ListSteps(pair.msg);
+    ASSERT_EQ(listing.steps.size(), 1u);
+    EXPECT_TRUE(listing.damaged.empty());
+    const Step& step = listing.steps[0];
+    EXPECT_EQ(step.description, u"BLOCK03/MSG004 편집");
+    EXPECT_EQ(step.folder, pair.msg.string() + ".history/000001");
+    EXPECT_TRUE(step.replacedMessageFile);
+    EXPECT_TRUE(LeftByStep(step, after));
+    EXPECT_EQ(ReadFile(step.folder / "message.old"), before.msg);
+    EXPECT_EQ(std::filesystem::hard_link_count(step.folder / "message.old"), 1u)
+        << "the rename left the kept file its only name";
+
+    Undo(1);
+    EXPECT_EQ(OnDisk(), before);
+    EXPECT_EQ(ListSteps(pair.msg).steps[0].description, u"되돌리기: BLOCK03/MSG004 편집");
+    Undo(1);  // the undo undone
+    EXPECT_EQ(OnDisk(), after);
+}
+
+TEST_F(HistoryTest, SeveralStepsOfBothKindsGoBackTogether) {
+    const Pair before = OnDisk();
+    InPlaceChange(100);
+    LengthChange(u"길이");
+    InPlaceChange(120);
+    ASSERT_EQ(ListSteps(pair.msg).steps.size(), 3u);
+    Undo(3);
+    EXPECT_EQ(OnDisk(), before);
+    EXPECT_FALSE(std::filesystem::exists(pair.msg.string() + ".journal"));
+}
+
+TEST_F(HistoryTest, FilesChangedSinceTheStepAreNoticedBeforeUndo) {
+    InPlaceChange(100);
+    Bytes msg = ReadFile(pair.msg);
+    msg[200] ^= 0xFF;  // another program
+    testing::WriteFile(pair.msg, msg);
+    const Pair files = OnDisk();
+    const UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), 1, files);
+    ASSERT_EQ(planned.refusal, UndoRefusal::None);
+    EXPECT_TRUE(planned.plan.filesChanged);
+    EXPECT_EQ(OnDisk(), files) << "planning writes nothing";
+}
+
+TEST_F(HistoryTest, OnlyTheNewestStepsAreKept) {
+    for (int i = 0; i < 5; ++i) {
+        const Pair files = OnDisk();
+        ASSERT_TRUE(Record(pair.msg, {u"단계", files.exe, files.msg, {}, std::nullopt}, 3));
+    }
+    const Listing listing = ListSteps(pair.msg);
+    ASSERT_EQ(listing.steps.size(), 3u);
+    EXPECT_EQ(listing.steps.front().number, 5u);
+    EXPECT_EQ(listing.steps.back().number, 3u);
+    EXPECT_TRUE(listing.damaged.empty());
+}
+
+TEST_F(HistoryTest, MissingOrDamagedStepFoldersAreListedAndStopAnUndoThroughThem) {
+    for (int i = 0; i < 4; ++i) {
+        InPlaceChange(100 + 10 * static_cast<std::uint64_t>(i));
+    }
+    const std::filesystem::path history = pair.msg.string() + ".history";
+    std::filesystem::remove_all(history / "000002");
+    Bytes manifest = ReadFile(history / "000004" / "step");
+    manifest[20] ^= 0x01;
+    testing::WriteFile(history / "000004" / "step", manifest);
+
+    const Listing listing = ListSteps(pair.msg);
+    ASSERT_EQ(listing.damaged.size(), 2u);
+    EXPECT_EQ(listing.damaged[0].number, 4u);
+    EXPECT_EQ(listing.damaged[1].number, 2u);
+    ASSERT_EQ(listing.steps.size(), 2u);
+    EXPECT_EQ(PlanUndo(listing, 1, OnDisk()).refusal, UndoRefusal::DamagedStep);
+    EXPECT_EQ(PlanUndo(Listing{}, 1, OnDisk()).refusal, UndoRefusal::NoSteps);
+}
+
+}  // namespace
+}  // namespace velmora::history
