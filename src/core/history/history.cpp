@@ -1,8 +1,5 @@
 #include "core/history/history.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -20,35 +17,22 @@ constexpr const char* kOldMessageName = "message.old";
 constexpr std::size_t kNumberDigits = 6;
 constexpr int kMostKeptSteps = 1000;
 
-// ---- durable files
+// ---- durable files, written through the one file-system seam
 
-bool SyncPath(const fs::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
-bool SyncFolder(const fs::path& folder) {
-    return SyncPath(folder, O_RDONLY | O_DIRECTORY);
-}
-
-bool WriteDurably(const fs::path& path, store::ByteSpan bytes) {
-    return store::WriteNewFile(path, bytes) && SyncPath(path, O_RDONLY);
+bool WriteDurably(store::FileSystem& fs, const fs::path& path, store::ByteSpan bytes) {
+    return store::WriteDurably(fs, path, store::OpenMode::CreateFresh, 0, bytes) == 0;
 }
 
 // The old message file without copying it: a second name for the same file, which the
 // rename of the write leaves alone. A copy where the file system has no links.
-bool KeepOldMessageFile(const fs::path& msg, const fs::path& kept) {
+bool KeepOldMessageFile(store::FileSystem& files, const fs::path& msg, const fs::path& kept) {
     std::error_code error;
     fs::create_hard_link(fs::canonical(msg, error), kept, error);
     if (!error) {
         return true;
     }
     const auto bytes = store::ReadWholeFile(msg);
-    return bytes && WriteDurably(kept, *bytes);
+    return bytes && WriteDurably(files, kept, *bytes);
 }
 
 // ---- the manifest: plain text lines, closed by a checksum of all lines before it
@@ -350,7 +334,8 @@ Listing ListSteps(const fs::path& msg) {
     return listing;
 }
 
-std::optional<fs::path> Record(const fs::path& msg, const Change& change, int keep) {
+std::optional<fs::path> Record(const fs::path& msg, const Change& change, int keep,
+                               store::FileSystem& files) {
     const fs::path history = HistoryFolder(msg);
     std::error_code error;
     fs::create_directories(history, error);
@@ -379,10 +364,10 @@ std::optional<fs::path> Record(const fs::path& msg, const Change& change, int ke
     const std::string manifest = EncodeManifest(step);
     const auto* text = reinterpret_cast<const std::uint8_t*>(manifest.data());
     const bool made =
-        (!step.replacedMessageFile || KeepOldMessageFile(msg, draft / kOldMessageName)) &&
-        WriteDurably(draft / kManifestName, store::ByteSpan(text, manifest.size())) &&
-        SyncFolder(draft);
-    if (!made || (fs::rename(draft, folder, error), error) || !SyncFolder(history)) {
+        (!step.replacedMessageFile || KeepOldMessageFile(files, msg, draft / kOldMessageName)) &&
+        WriteDurably(files, draft / kManifestName, store::ByteSpan(text, manifest.size())) &&
+        files.SyncFolder(draft) == 0;
+    if (!made || (fs::rename(draft, folder, error), error) || files.SyncFolder(history) != 0) {
         fs::remove_all(error ? draft : folder, error);
         return std::nullopt;
     }
@@ -390,10 +375,10 @@ std::optional<fs::path> Record(const fs::path& msg, const Change& change, int ke
     return folder;
 }
 
-void Discard(const fs::path& stepFolder) {
+void Discard(const fs::path& stepFolder, store::FileSystem& files) {
     std::error_code error;
     fs::remove_all(stepFolder, error);
-    SyncFolder(stepFolder.parent_path());
+    files.SyncFolder(stepFolder.parent_path());
 }
 
 bool LeftByStep(const Step& step, const Pair& files) {

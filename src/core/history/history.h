@@ -12,6 +12,7 @@
 
 #include "core/edit/journal.h"  // Fingerprint
 #include "core/store/file_io.h"
+#include "core/store/file_system.h"
 #include "core/store/words.h"
 
 namespace velmora::history {
@@ -72,14 +73,15 @@ std::filesystem::path HistoryFolder(const std::filesystem::path& msg);
 Listing ListSteps(const std::filesystem::path& msg);
 
 // Records `change` as the newest step, made durable before it returns, and removes the oldest
-// steps beyond `keep`. When the message file will be replaced, the present one is kept as a
-// hard link (a copy where links are impossible), so this must run before the write. The
-// step's folder, or nullopt when it could not be recorded (nothing is left half-made).
+// steps beyond `keep`. The files of the step are written through `fs`. When the message file will
+// be replaced, the present one is kept as a hard link (a copy where links are impossible), so this
+// must run before the write. The step's folder, or nullopt when it could not be recorded (nothing
+// is left half-made).
 std::optional<std::filesystem::path> Record(const std::filesystem::path& msg, const Change& change,
-                                            int keep);
+                                            int keep, store::FileSystem& fs);
 
 // Forgets a recorded step whose write did not happen.
-void Discard(const std::filesystem::path& stepFolder);
+void Discard(const std::filesystem::path& stepFolder, store::FileSystem& fs);
 
 // Both files as bytes.
 struct Pair {

@@ -84,7 +84,7 @@ UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& f
 }
 
 UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& plan, int keep,
-                     edit::FileSystem& fs) {
+                     store::FileSystem& fs) {
     const auto tableAt = static_cast<std::size_t>(paths.startOffset);
     const auto oldTable = TableIn(files.exe, paths.startOffset);
     const auto newTable = TableIn(plan.before.exe, paths.startOffset);
@@ -116,7 +116,7 @@ UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& 
         change.regions.push_back({GameFile::Executable, stretch.begin, Slice(files.exe, stretch),
                                   Slice(plan.before.exe, stretch)});
     }
-    const auto step = Record(paths.msg, change, keep);
+    const auto step = Record(paths.msg, change, keep, fs);
     if (!step) {
         return {UndoFailure::Record, {}};
     }
@@ -125,7 +125,7 @@ UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& 
             {paths.exe, paths.msg, paths.startOffset}, oldTable.value_or(store::BlockTable{}),
             newTable.value_or(store::BlockTable{}), files.msg, plan.before.msg, fs);
         if (!written.ok() && !written.newPairInPlace) {
-            Discard(*step);
+            Discard(*step, fs);
             return {UndoFailure::Write, written};
         }
     }

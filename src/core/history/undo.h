@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/edit/commit.h"
-#include "core/edit/file_system.h"
 #include "core/history/history.h"
+#include "core/store/file_system.h"
 
 namespace velmora::history {
 
@@ -50,6 +50,6 @@ struct UndoResult {
 // disk): the message file and the block table by one journaled rewrite, any other bytes of
 // the executable by the journaled executable patch. A write that fails leaves no step.
 UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& plan, int keep,
-                     edit::FileSystem& fs);
+                     store::FileSystem& fs);
 
 }  // namespace velmora::history

@@ -9,6 +9,7 @@
 #include "core/edit/rewrite.h"
 #include "core/history/undo.h"
 #include "core/store/block_table.h"
+#include "core/store/file_system.h"
 #include "support/fixtures.h"
 
 namespace velmora::history {
@@ -43,7 +44,7 @@ class HistoryTest : public ::testing::Test {
                             {{GameFile::Executable, static_cast<std::uint64_t>(pair.startOffset),
                               oldTable, newTable}},
                             rewrite.image};
-        ASSERT_TRUE(Record(pair.msg, change, kDefaultKeptSteps));
+        ASSERT_TRUE(Record(pair.msg, change, kDefaultKeptSteps, fs));
         ASSERT_TRUE(edit::CommitRewrite({pair.exe, pair.msg, pair.startOffset}, table,
                                         rewrite.table, files.msg, rewrite.image, fs)
                         .ok());
@@ -61,8 +62,8 @@ class HistoryTest : public ::testing::Test {
                             files.msg,
                             {{GameFile::Message, offset, old, now}},
                             std::nullopt},
-                           kDefaultKeptSteps));
-        ASSERT_TRUE(store::WriteBytesAt(pair.msg, offset, now));
+                           kDefaultKeptSteps, fs));
+        ASSERT_TRUE(store::WriteBytesAt(fs, pair.msg, offset, now).ok());
     }
 
     void Undo(std::size_t count) {
@@ -75,7 +76,7 @@ class HistoryTest : public ::testing::Test {
 
     testing::TempDir dir;
     testing::GamePair pair;
-    edit::RealFileSystem fs;
+    store::RealFileSystem fs;
 };
 
 TEST_F(HistoryTest, LengthChangeKeepsTheOldFileAsALinkAndUndoesAndRedoesExactly) {
@@ -129,7 +130,7 @@ TEST_F(HistoryTest, FilesChangedSinceTheStepAreNoticedBeforeUndo) {
 TEST_F(HistoryTest, OnlyTheNewestStepsAreKept) {
     for (int i = 0; i < 5; ++i) {
         const Pair files = OnDisk();
-        ASSERT_TRUE(Record(pair.msg, {u"단계", files.exe, files.msg, {}, std::nullopt}, 3));
+        ASSERT_TRUE(Record(pair.msg, {u"단계", files.exe, files.msg, {}, std::nullopt}, 3, fs));
     }
     const Listing listing = ListSteps(pair.msg);
     ASSERT_EQ(listing.steps.size(), 3u);
