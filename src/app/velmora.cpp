@@ -162,6 +162,14 @@ std::optional<store::BlockTable> velmora::ReadTableOrTell() {
 }
 
 std::shared_ptr<const store::Bytes> velmora::ReadMessageFileOrTell() {
+    const auto length = store::FileLength(MessagePath());
+    if (length && *length > store::kMaxMessageFileBytes) {
+        Tell(
+            u"메세지파일이 너무 큽니다(16 MB 초과). 도르벤4의 메세지파일이 맞는지 "
+            u"확인하세요.\r\n" +
+            MessagePath().u16string());
+        return nullptr;
+    }
     auto bytes = reads_.MessageFile(MessagePath());
     if (!bytes) {
         Tell(u"메세지파일을 읽을 수 없습니다.\r\n" + MessagePath().u16string());
@@ -445,8 +453,16 @@ bool velmora::RepairNextOffset() {
     }
     const std::uint64_t nextEntryPos = static_cast<std::uint64_t>(lngOfsPos) + 1;
     const auto file = reads_.MessageFile(MessagePath());
-    const std::int32_t nextEntry =
-        file ? store::WordAt(*file, static_cast<std::int64_t>(nextEntryPos)) : 0;
+    if (!file || nextEntryPos + 2 > file->size()) {
+        // The entry is cut by the end of the file: the block is damaged, and writing it would
+        // make the file longer.
+        Tell(BlockMessage(lstBlock.ListIndex() + 1,
+                          u"이 손상되었습니다. 다음 메세지의 오프셋이 파일 끝을 벗어나 수정하지 "
+                          u"않았습니다."));
+        return false;
+    }
+    const store::ByteSpan word = store::ByteSpan(*file).subspan(nextEntryPos, 2);
+    const std::int32_t nextEntry = store::WordAt(word, 0);
     if (nextEntry == 0) {
         return false;  // nothing to move back
     }
@@ -456,8 +472,11 @@ bool velmora::RepairNextOffset() {
     std::array<std::uint8_t, 2> repaired{};
     store::PutWord(repaired, 0, static_cast<std::uint16_t>(store::LI(nextEntry - 1)));
     const store::WriteResult written =
-        store::WriteBytesAt(*files_, MessagePath(), nextEntryPos, repaired);
+        store::WriteBytesAt(*files_, MessagePath(), nextEntryPos, word, repaired);
     FilesWritten();
+    if (written.changedOnDisk) {
+        return false;  // another program wrote there just now; the next showing looks again
+    }
     if (!written.ok()) {
         Tell(WriteFailureText(u"메세지파일에 쓸 수 없습니다.", written));
         return false;

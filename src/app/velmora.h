@@ -255,6 +255,9 @@ class velmora {
     std::optional<std::int32_t> StartOffset() const;
     bool RepairNextOffset();
     bool WriteInPlace(int block, int message);
+    bool StillAsRead(const store::Bytes& file, const store::BlockTable& table, int block,
+                     int message, std::int64_t start);
+    void RefuseChangedOnDisk(int block);
     bool CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
                         const store::BlockTable& newTable, const store::Bytes& newImage);
     bool RecoverInterruptedWrite();

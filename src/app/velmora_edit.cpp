@@ -213,14 +213,44 @@ bool velmora::WriteInPlace(int block, int message) {
         Tell(u"메세지의 위치가 파일을 벗어나 적용할 수 없습니다.");
         return false;
     }
-    const store::WriteResult written =
-        store::WriteBytesAt(*files_, MessagePath(), static_cast<std::uint64_t>(start), bytWork);
+    if (!StillAsRead(*file, *table, block, message, start)) {
+        RefuseChangedOnDisk(block);
+        return false;
+    }
+    const store::WriteResult written = store::WriteBytesAt(
+        *files_, MessagePath(), static_cast<std::uint64_t>(start), bytMsg, bytWork);
     FilesWritten();
+    if (written.changedOnDisk) {
+        RefuseChangedOnDisk(block);
+        return false;
+    }
     if (!written.ok()) {
         Tell(WriteFailureText(kCannotWriteMessageFile, written));
         return false;
     }
     return true;
+}
+
+// The message is where the window read it, as long and with the same bytes.
+bool velmora::StillAsRead(const store::Bytes& file, const store::BlockTable& table, int block,
+                          int message, std::int64_t start) {
+    const store::MessageRun run{block, message, message,
+                                cmbItem[static_cast<std::size_t>(block)].ListCount()};
+    const store::MessageSpan span =
+        store::LocateMessages(file, table, blnKorean, index_.anomalies, run);
+    return start == lngMsgStart && span.start == lngMsgStart &&
+           std::equal(file.begin() + span.start, file.begin() + span.end, bytMsg.begin(),
+                      bytMsg.end());
+}
+
+// Another program changed the message file where this write was to go: nothing is written and
+// the message is read again.
+void velmora::RefuseChangedOnDisk(int block) {
+    Tell(
+        u"다른 프로그램이 메세지파일의 이 부분을 바꾸었습니다. 쓰지 않고 메세지를 다시 "
+        u"읽었습니다.\r\n" +
+        MessagePath().u16string());
+    cmbItem_Click(block);
 }
 
 bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
@@ -313,9 +343,15 @@ void velmora::cmdOfs_Click() {
     }
     std::array<std::uint8_t, 2> word{};
     store::PutWord(word, 0, static_cast<std::uint16_t>(*value));
+    std::array<std::uint8_t, 2> shown{};  // the entry as the window read it
+    store::PutWord(shown, 0, static_cast<std::uint16_t>(current));
     const store::WriteResult written = store::WriteBytesAt(
-        *files_, MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), word);
+        *files_, MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), shown, word);
     FilesWritten();
+    if (written.changedOnDisk) {
+        RefuseChangedOnDisk(lstBlock.ListIndex());
+        return;
+    }
     if (!written.ok()) {
         Tell(WriteFailureText(kCannotWriteMessageFile, written));
         return;

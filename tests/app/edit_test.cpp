@@ -263,5 +263,36 @@ TEST_F(EditTest, OffsetCorrectionWritesOneEntryWithinItsRange) {
     EXPECT_EQ(after[static_cast<std::size_t>(table[1] + 7)], 0xFF);
 }
 
+// Another program lengthens the message being edited by three bytes: the same-length apply
+// writes nothing and reads the message again.
+TEST_F(EditTest, SameLengthApplyRefusesWhenAnotherProgramChangedTheMessage) {
+    const GamePair pair = LoadPk();
+    Edit(2, 5);
+    ReplaceInEditText(u"B02M005", u"X{41}Y0005");
+    std::vector<BlockMessages> blocks = PkBlocks();
+    Bytes& changed = blocks[1][4];
+    changed.insert(changed.begin() + 2, {'a', 'b', 'c'});
+    const MessageFileImage image = BuildMessageFile(blocks, true);
+    WriteFile(pair.msg, image.bytes);
+    WriteFile(pair.exe, BuildExecutable(pair.startOffset, image.blockStarts, kPkExecutableSize));
+    const Bytes before = ReadFile(pair.msg);
+    form.cmdEdit_Click(0);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().front().rfind(u"다른 프로그램이 메세지파일의 이 부분을 바꾸었습니다.", 0),
+              0u);
+    EXPECT_EQ(ReadFile(pair.msg), before);
+    EXPECT_EQ(form.bytMsg, MessageBytes(blocks, 2, 5));
+}
+
+TEST_F(EditTest, AMessageFileLargerThanTheFormatCanHoldIsRefusedAtLoad) {
+    const GamePair pair = WritePk();
+    std::filesystem::resize_file(pair.msg, store::kMaxMessageFileBytes + 1);
+    PointAt(pair);
+    form.cmdLoad_Click();
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().rfind(u"메세지파일이 너무 큽니다(16 MB 초과).", 0), 0u);
+    EXPECT_EQ(form.lstBlock.ListCount(), 0);
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -12,7 +12,11 @@ ByteSpan FirstHalf(ByteSpan bytes) {
 
 int FaultInjectingFileSystem::Open(const std::filesystem::path& path, OpenMode mode) {
     return Step(
-        Operation::Open, EIO, [&] { return inner_.Open(path, mode); },
+        Operation::Open, EIO,
+        [&] {
+            return !refusedPath_.empty() && path == refusedPath_ ? -refusedError_
+                                                                 : inner_.Open(path, mode);
+        },
         [](int error) { return -error; });
 }
 

@@ -33,11 +33,18 @@ class FaultInjectingFileSystem final : public FileSystem {
     explicit FaultInjectingFileSystem(FileSystem& inner, int failAt = 0)
         : inner_(inner), failAt_(failAt) {}
 
-    // Also fails the first operation of this kind, with -error (a write still stores half of
+    // Also fails the nth operation of this kind, with -error (a write still stores half of
     // its bytes first).
-    void FailFirst(Operation kind, int error) {
+    void FailNth(Operation kind, int nth, int error) {
         failKind_ = kind;
+        failKindAt_ = nth;
         failError_ = error;
+    }
+    void FailFirst(Operation kind, int error) { FailNth(kind, 1, error); }
+    // Every opening of this file fails with -error, as for a file the user may not write.
+    void RefuseOpening(const std::filesystem::path& path, int error) {
+        refusedPath_ = path;
+        refusedError_ = error;
     }
     // Trouble a writer must ride out: every write stores at most half of what it is given
     // and every other write is interrupted before it stores anything.
@@ -69,9 +76,8 @@ class FaultInjectingFileSystem final : public FileSystem {
     template <typename Work, typename Fault>
     auto Step(Operation kind, int defaultError, Work work, Fault fault) {
         ++count_;
-        const bool byKind = failKind_ == kind && !failedKind_;
+        const bool byKind = failKind_ == kind && ++kindCount_ == failKindAt_;
         const bool failing = count_ == failAt_ || byKind;
-        failedKind_ = failedKind_ || byKind;
         failed_ = failed_ || failing;
         auto result = failing ? fault(byKind ? failError_ : defaultError) : work();
         if (after_) {
@@ -83,9 +89,12 @@ class FaultInjectingFileSystem final : public FileSystem {
 
     FileSystem& inner_;
     int failAt_;
+    std::filesystem::path refusedPath_;
+    int refusedError_ = 0;
     std::optional<Operation> failKind_;
+    int failKindAt_ = 0;
+    int kindCount_ = 0;
     int failError_ = 0;
-    bool failedKind_ = false;
     bool failed_ = false;
     int count_ = 0;
     bool choppy_ = false;

@@ -122,17 +122,22 @@ WriteResult AppendToFile(FileSystem& fs, const std::filesystem::path& path, Byte
 }
 
 WriteResult WriteBytesAt(FileSystem& fs, const std::filesystem::path& path, std::uint64_t pos,
-                         ByteSpan bytes) {
+                         ByteSpan expected, ByteSpan bytes) {
     const std::filesystem::path real = RealFile(path);
-    // Only bytes inside the file are overwritten: the file never grows.
+    if (expected.size() != bytes.size()) {
+        return Failed(real, -EINVAL);
+    }
     const auto before = fs.ReadAt(real, pos, bytes.size());
     if (!before) {
-        return Failed(real, -EINVAL);
+        return Failed(real, -EINVAL);  // not inside the file
+    }
+    if (!std::equal(before->begin(), before->end(), expected.begin(), expected.end())) {
+        return {real, 0, true};
     }
     const int result = WriteDurably(fs, real, OpenMode::WriteExisting, pos, bytes);
     if (result != 0) {
         // Half a write would leave neither the old nor the new bytes.
-        WriteDurably(fs, real, OpenMode::WriteExisting, pos, *before);
+        WriteDurably(fs, real, OpenMode::WriteExisting, pos, expected);
         return Failed(real, result);
     }
     return {};

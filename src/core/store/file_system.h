@@ -65,7 +65,10 @@ class RealFileSystem final : public FileSystem {
 struct WriteResult {
     std::filesystem::path file;  // the file that failed
     int error = 0;               // the cause, a positive errno value; 0 when all went well
-    bool ok() const { return error == 0; }
+    // Nothing was written: the bytes found were not the ones expected (another program
+    // changed the file).
+    bool changedOnDisk = false;
+    bool ok() const { return error == 0 && !changedOnDisk; }
 };
 
 // Why a write failed, as far as the user can act on it.
@@ -95,9 +98,10 @@ int WriteDurably(FileSystem& fs, const std::filesystem::path& path, OpenMode mod
 WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes);
 // Adds the bytes at the end of the file, creating it when missing; as safe as WriteNewFile.
 WriteResult AppendToFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes);
-// Overwrites bytes of an existing file in place and flushes them. When the write fails, the
-// bytes found there before are written back.
+// Overwrites `expected` at `pos` of an existing file with `bytes` of the same length and
+// flushes them, only while the file still holds `expected` there (changedOnDisk when not) and
+// only inside the file: it never grows. When the write fails, `expected` is written back.
 WriteResult WriteBytesAt(FileSystem& fs, const std::filesystem::path& path, std::uint64_t pos,
-                         ByteSpan bytes);
+                         ByteSpan expected, ByteSpan bytes);
 
 }  // namespace velmora::store

@@ -130,6 +130,11 @@ class MessageReader {
     mutable std::vector<std::int64_t> fallEnds_;             // by slot; empty until needed
 };
 
+// The largest message file the editor opens. Twelve blocks of at most 65,535 bytes of offsets
+// each, plus the last messages that run past them, stay far below it; a larger file is not a
+// message file, and none of it is read into the window.
+inline constexpr std::uint64_t kMaxMessageFileBytes = 16u * 1024u * 1024u;
+
 // A message ending in a separator and a lead byte has taken the next message's first byte.
 bool EndsInStolenLeadByte(ByteSpan message);
 

@@ -1,6 +1,10 @@
 #include "core/edit/commit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <functional>
 #include <map>
@@ -593,6 +597,133 @@ TEST(EditJournal, ReadsBackWhatWasWrittenAndNothingCutOrDamaged) {
         Bytes damaged = bytes;
         damaged[pos] ^= 0x10;
         EXPECT_FALSE(DecodeJournal(damaged).has_value()) << pos;
+    }
+}
+
+// The game files kept in one folder and reached through links from another, as many players
+// keep them.
+TEST(EditCommit, WritesTheRealFilesBehindLinksKeepingModeOwnerAndTheLinks) {
+    const Scene scene;
+    const testing::TempDir links;
+    const stdfs::path exeLink = links.path() / "game.exe";
+    const stdfs::path msgLink = links.path() / "MESSAGE.DX";
+    stdfs::create_symlink(scene.pair.exe, exeLink);
+    stdfs::create_symlink(scene.pair.msg, msgLink);
+    stdfs::permissions(scene.pair.msg, stdfs::perms::owner_read | stdfs::perms::owner_write |
+                                           stdfs::perms::group_read | stdfs::perms::group_write);
+    ASSERT_EQ(::chown(scene.pair.msg.c_str(), 1234, 2345), 0);
+
+    RealFileSystem real;
+    const CommitResult result =
+        CommitRewrite({exeLink, msgLink, scene.pair.startOffset}, scene.oldTable,
+                      scene.rewrite.table, scene.oldMsg, scene.rewrite.image, real);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(stdfs::is_symlink(exeLink));
+    EXPECT_TRUE(stdfs::is_symlink(msgLink));
+    EXPECT_TRUE(scene.HoldsNewPair());
+    EXPECT_TRUE(scene.Clean());
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(links.path()), stdfs::directory_iterator()),
+              2);
+    struct stat info {};
+    ASSERT_EQ(::stat(scene.pair.msg.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 2345u);
+}
+
+TEST(EditCommit, RefusesBeforeWritingAnythingWhenBothPathsAreOneFileOrTheFolderIsClosed) {
+    struct Case {
+        const char* name;
+        std::function<CommitTarget(const Scene&)> target;
+        CommitFailure failure;
+    };
+    const Case cases[] = {
+        {"the message file given as the executable too",
+         [](const Scene& s) {
+             return CommitTarget{s.pair.msg, s.pair.msg, s.pair.startOffset};
+         },
+         CommitFailure::SameFile},
+        {"the executable reached through a second name of the message file",
+         [](const Scene& s) {
+             const stdfs::path other = s.dir.path() / "other.exe";
+             stdfs::create_hard_link(s.pair.msg, other);
+             return CommitTarget{other, s.pair.msg, s.pair.startOffset};
+         },
+         CommitFailure::SameFile},
+        {"a folder where no file can be made",
+         [](const Scene& s) {
+             return CommitTarget{s.pair.exe, s.pair.msg, s.pair.startOffset};
+         },
+         CommitFailure::Folder},
+    };
+    RealFileSystem real;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scene scene;
+        FaultInjectingFileSystem fs(real);
+        if (c.failure == CommitFailure::Folder) {
+            fs.FailFirst(FaultInjectingFileSystem::Operation::CheckFolderWritable, EACCES);
+        }
+        const CommitResult result =
+            CommitRewrite(c.target(scene), scene.oldTable, scene.rewrite.table, scene.oldMsg,
+                          scene.rewrite.image, fs);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_TRUE(scene.HoldsOldPair());
+        EXPECT_TRUE(scene.Clean());
+    }
+}
+
+TEST(EditCommit, ALeftoverTemporaryFileThatIsALinkIsReplacedNotFollowed) {
+    const Scene scene;
+    const testing::TempDir elsewhere;
+    const stdfs::path outside = elsewhere.path() / "keep.bin";
+    WriteFile(outside, {1, 2, 3});
+    stdfs::create_symlink(outside, scene.tmp());
+    RealFileSystem real;
+    ASSERT_TRUE(scene.Commit(real).ok());
+    EXPECT_EQ(ReadFile(outside), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(stdfs::is_symlink(scene.pair.msg));
+    EXPECT_TRUE(scene.HoldsNewPair());
+    EXPECT_TRUE(scene.Clean());
+}
+
+TEST(EditCommit, AnExecutableThatCannotBeWrittenLeavesNoJournalOrTemporaryFile) {
+    const Scene scene;
+    RealFileSystem real;
+    FaultInjectingFileSystem fs(real);
+    fs.RefuseOpening(scene.pair.exe, EACCES);
+    const CommitResult result = scene.Commit(fs);
+    EXPECT_EQ(result.failure, CommitFailure::Executable);
+    EXPECT_EQ(result.error, EACCES);
+    EXPECT_TRUE(scene.HoldsOldPair());
+    EXPECT_TRUE(scene.Clean());
+    EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real).outcome, RecoveryOutcome::NothingToDo);
+}
+
+// A full disk or quota at any write: the cause reaches the caller, the old pair stays.
+TEST(EditCommit, AFullDiskOrQuotaAtAnyWriteIsReportedWithItsCause) {
+    RealFileSystem real;
+    for (const int error : {ENOSPC, EDQUOT}) {
+        bool succeeded = false;
+        for (int nth = 1; !succeeded; ++nth) {
+            SCOPED_TRACE(::testing::Message() << "error " << error << ", write " << nth);
+            ASSERT_LT(nth, 50);
+            const Scene scene;
+            FaultInjectingFileSystem fs(real);
+            fs.FailNth(FaultInjectingFileSystem::Operation::Write, nth, error);
+            const CommitResult result = scene.Commit(fs);
+            succeeded = !fs.failed();
+            if (succeeded) {
+                EXPECT_TRUE(result.ok());
+                EXPECT_GT(nth, 3);  // the temporary file, the journal and the table
+                break;
+            }
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error, error);
+            EXPECT_FALSE(result.newPairInPlace);
+            EXPECT_TRUE(scene.HoldsOldPair());
+            EXPECT_TRUE(scene.Clean());
+        }
     }
 }
 
