@@ -63,7 +63,7 @@ class HistoryTest : public ::testing::Test {
                             {{GameFile::Message, offset, old, now}},
                             std::nullopt},
                            kDefaultKeptSteps, fs));
-        ASSERT_TRUE(store::WriteBytesAt(fs, pair.msg, offset, now).ok());
+        ASSERT_TRUE(store::WriteBytesAt(fs, pair.msg, offset, old, now).ok());
     }
 
     void Undo(std::size_t count) {
