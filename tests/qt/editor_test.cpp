@@ -47,19 +47,28 @@ TEST(EditorStart, CodePageThatCannotBeOpenedIsReportedAndTheEditorEndsWithFailur
     }
 }
 
-// A handler that throws, reached from a click as the window's handlers are: the exception
-// ends in the application object, which reports it and ends the event loop with failure.
+// A handler that throws: the exception ends in the application object, which
+// reports it and ends the event loop with failure. The handler throws from its
+// own event, so no event that Qt made is unwound through.
+class ThrowingHandler : public QObject {
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) {
+            throw std::runtime_error("a handler failed");
+        }
+        return QObject::event(event);
+    }
+};
+
 TEST(EditorEnd, ExceptionOutOfAHandlerIsReportedAndEndsTheEditorWithFailure) {
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("도르벤4PK 메세지 에디터 v1.0"));
-    auto* button = new QPushButton(QStringLiteral("데이터 불러오기"), &window);
-    QObject::connect(button, &QPushButton::clicked,
-                     [] { throw std::runtime_error("a handler failed"); });
     window.show();
+    ThrowingHandler handler;
     testing::DialogScript dialogs;
     ExpectMessage(dialogs, QStringLiteral("예상하지 못한 오류가 생겨 에디터를 종료합니다."),
                   QStringLiteral("a handler failed"));
-    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+    QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
 
     EXPECT_EQ(QApplication::exec(), kEditorFailed);
 
