@@ -131,12 +131,18 @@ std::string Lowered(std::string text) {
 }
 
 // The charset the header declares, or empty when it declares none.
+void FreeString(const char* text) {
+    std::free(const_cast<char*>(text));
+}
+
 std::string DeclaredCharset(po_file_t file) {
-    const char* header = po_file_domain_header(file, nullptr);
-    if (header == nullptr) {
+    // Both calls hand back a copy that the caller frees.
+    const std::unique_ptr<const char, decltype(&FreeString)> header(
+        po_file_domain_header(file, nullptr), &FreeString);
+    if (!header) {
         return {};
     }
-    std::unique_ptr<char, decltype(&std::free)> type(po_header_field(header, "Content-Type"),
+    std::unique_ptr<char, decltype(&std::free)> type(po_header_field(header.get(), "Content-Type"),
                                                      &std::free);
     if (!type) {
         return {};
