@@ -5,6 +5,7 @@
 #include "app/velmora.h"
 #include "core/codec/display_text.h"
 #include "core/edit/control_marks.h"
+#include "core/store/layout.h"
 
 namespace velmora::app {
 
@@ -12,7 +13,7 @@ namespace {
 
 // A message's offset entry counts from its block's start in 16 bits, so a block holds at
 // most this many bytes.
-constexpr std::int64_t kBlockLimit = 65535;
+constexpr std::int64_t kBlockLimit = store::kMaxEntry;
 
 // "12.3%", rounded down to a tenth.
 std::u16string Percent(std::int64_t part, std::int64_t whole) {

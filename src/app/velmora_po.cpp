@@ -4,6 +4,7 @@
 
 #include "app/form_text.h"
 #include "app/velmora.h"
+#include "core/codec/unicode_text.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
 #include "core/po/import_commit.h"
@@ -18,12 +19,7 @@ constexpr const char16_t* kExportTitle = u"번역 파일(PO)로 내보내기";
 constexpr const char16_t* kImportTitle = u"번역 파일(PO) 적용";
 
 std::u16string Utf16(const std::string& utf8) {
-    return po::Utf16Of(utf8).value_or(std::u16string());
-}
-
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
+    return codec::Utf16Of(utf8).value_or(std::u16string());
 }
 
 std::vector<std::u16string> ProblemLines(const std::string& poName,
@@ -52,7 +48,7 @@ void velmora::mnuPoExport_Click() {
     if (chosen.empty()) {
         return;
     }
-    if (SameFile(chosen, ExePath()) || SameFile(chosen, MessagePath())) {
+    if (store::SameFile(chosen, ExePath()) || store::SameFile(chosen, MessagePath())) {
         Tell(u"번역 파일을 게임 파일 위에 쓸 수 없습니다.\r\n" + chosen.u16string());
         return;
     }

@@ -48,11 +48,6 @@ std::string Edition(bool korean) {
     return korean ? "한글판 (도르벤4 한글판)" : "PK (도르벤4PK)";
 }
 
-bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
-
 void PrintProblems(const std::string& poName, const std::vector<po::Problem>& problems,
                    std::ostream& out, const std::string& prefix = {}) {
     for (const po::Problem& problem : problems) {
@@ -97,7 +92,7 @@ int RunInfo(const GamePaths& paths, Output io) {
 }
 
 int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
-    if (SameFile(request.po, paths.exe) || SameFile(request.po, paths.msg)) {
+    if (store::SameFile(request.po, paths.exe) || store::SameFile(request.po, paths.msg)) {
         io.err << "번역 파일을 게임 파일 위에 쓸 수 없습니다: " << request.po.string() << "\n";
         return kExitUnreadable;
     }

@@ -1,7 +1,7 @@
 #include "cli/game_files.h"
 
+#include "core/codec/unicode_text.h"
 #include "core/edit/recovery_text.h"
-#include "core/po/po_file.h"
 #include "core/store/file_system.h"
 
 namespace velmora::cli {
@@ -14,7 +14,7 @@ bool IsBlank(const std::filesystem::path& path) {
 
 // The window's words, with line breaks for a terminal.
 std::string TerminalText(const std::u16string& text) {
-    std::string utf8 = po::Utf8Of(text);
+    std::string utf8 = codec::Utf8Of(text);
     for (std::size_t at = utf8.find("\r\n"); at != std::string::npos; at = utf8.find("\r\n", at)) {
         utf8.erase(at, 1);
     }

@@ -1,6 +1,7 @@
 // The two translation items of the file menu, driven through the scripted platform.
 #include <algorithm>
 
+#include "core/codec/unicode_text.h"
 #include "core/po/catalogue.h"
 #include "core/po/po_file.h"
 #include "form_test_support.h"
@@ -151,7 +152,7 @@ TEST_F(PoMenuTest, ImportEqualsApplyingTheSameTextsOneAtATime) {
             const std::string ctx = po::ContextName(block, message);
             const std::string text = Lengthened(po, ctx, message == 2 ? "산" : "바다 건너");
             SetMsgstr(po, ctx, text);
-            texts.emplace_back(ctx, *po::Utf16Of(text));
+            texts.emplace_back(ctx, *codec::Utf16Of(text));
         }
     }
     platform.yesNoAnswers = {true};

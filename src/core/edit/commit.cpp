@@ -70,8 +70,7 @@ bool Equal(ByteSpan a, ByteSpan b) {
 std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const Paths& paths,
                                                const BlockTable& oldTable, ByteSpan oldImage,
                                                FileSystem& fs) {
-    std::error_code error;
-    if (std::filesystem::equivalent(target.exe, target.msg, error)) {
+    if (store::SameFile(target.exe, target.msg)) {
         return Failure(CommitFailure::SameFile, target.msg);
     }
     if (const int writable = fs.CheckFolderWritable(paths.folder); writable != 0) {

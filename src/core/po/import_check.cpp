@@ -6,13 +6,17 @@
 #include <set>
 
 #include "core/codec/display_text.h"
+#include "core/codec/unicode_text.h"
 #include "core/store/block_table.h"
+#include "core/store/layout.h"
 
 namespace velmora::po {
 
+using codec::Utf16Of;
+using codec::Utf8Of;
+
 namespace {
 
-constexpr std::int64_t kMaxOffsetEntry = 0xFFFF;
 constexpr std::u16string_view kSeparatorRun = u"|||";
 
 std::string BlockName(int block) {
@@ -256,10 +260,10 @@ class Planner {
         if (block == 1) {
             highest = std::max<std::int64_t>(highest, (*game_.table)[1] + delta);
         }
-        if (highest > kMaxOffsetEntry) {
+        if (highest > store::kMaxEntry) {
             plan_.problems.push_back({last.first, last.second,
                                       BlockName(block) + "의 오프셋이 65535를 " +
-                                          std::to_string(highest - kMaxOffsetEntry) +
+                                          std::to_string(highest - store::kMaxEntry) +
                                           "바이트 넘게 됩니다"});
         }
     }

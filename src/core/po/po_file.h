@@ -13,11 +13,6 @@
 
 namespace velmora::po {
 
-// UTF-8, the encoding of every catalogue, and the UTF-16 of display text. Utf16Of gives
-// nullopt for bytes that are not well-formed UTF-8.
-std::string Utf8Of(std::u16string_view text);
-std::optional<std::u16string> Utf16Of(std::string_view text);
-
 struct CatalogueHeader {
     bool korean = false;
     std::int32_t startOffset = 0;

@@ -12,6 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // An existing ordinary file (not a folder, not a device).
 bool IsOrdinaryFile(const std::filesystem::path& path);
+// Two names of one file (the same device and inode); false when either cannot be looked at.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 std::optional<std::uint64_t> FileLength(const std::filesystem::path& path);
 
 // The whole file; nullopt when it cannot be opened or read.

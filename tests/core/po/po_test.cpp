@@ -2,6 +2,7 @@
 // as real PO files.
 #include <gtest/gtest.h>
 
+#include "core/codec/unicode_text.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
 #include "core/po/po_file.h"
@@ -116,9 +117,9 @@ TEST_F(CatalogueFileTest, MessagesNextToAnOffsetFallAreNotEditedAndTheBlockKeeps
     game.Reindex();
     ASSERT_EQ(game.index.anomalies.size(), 1u);
     entries[2].msgstr = "다|||";  // the text of message 3 as it was, but it moved
-    entries[1].msgid = Utf8Of(ReadCatalogue(game.Text(), {1})[1].text);
+    entries[1].msgid = codec::Utf8Of(ReadCatalogue(game.Text(), {1})[1].text);
     entries[1].msgstr = "나나|||";
-    entries[2].msgid = Utf8Of(ReadCatalogue(game.Text(), {1})[2].text);
+    entries[2].msgid = codec::Utf8Of(ReadCatalogue(game.Text(), {1})[2].text);
     entries[3].msgstr = "라라|||";
     const ImportPlan plan = PlanImport(game.Text(), entries, {});
     std::vector<std::string> reasons;
