@@ -1,9 +1,13 @@
 #include "cli/commands.h"
 
 #include <algorithm>
+#include <ctime>
 #include <ostream>
 
 #include "cli/game_files.h"
+#include "core/codec/unicode_text.h"
+#include "core/history/history.h"
+#include "core/history/undo.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_commit.h"
 #include "core/po/po_file.h"
@@ -61,6 +65,110 @@ void PrintChanges(const po::ImportPlan& plan, std::ostream& out) {
         out << po::ContextName(change.block, change.message) << ": " << change.oldLength << " -> "
             << change.bytes.size() << " 바이트\n";
     }
+}
+
+void PrintWriteFailure(const std::filesystem::path& file, std::ostream& err) {
+    err << "파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.\n"
+        << file.string() << "\n";
+}
+
+// ---- the change history
+
+void PrintNotRecorded(const std::filesystem::path& msg, std::ostream& err) {
+    err << "변경 기록을 남길 수 없어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.\n"
+        << history::HistoryFolder(msg).string() << "\n";
+}
+
+// Records the rewrite about to be committed as the newest step, or says why it cannot.
+std::optional<std::filesystem::path> RecordRewrite(const GameFiles& game,
+                                                   std::u16string description,
+                                                   const edit::Rewrite& rewrite,
+                                                   store::FileSystem& files, Output io) {
+    const auto exe = store::ReadWholeFile(game.exe);
+    if (exe && exe->size() >= static_cast<std::size_t>(game.startOffset) + store::kTableBytes) {
+        const history::Change change =
+            history::RewriteChange(std::move(description), *exe, game.image, game.startOffset,
+                                   rewrite.table, rewrite.image);
+        if (auto step = history::Record(game.msg, change, history::KeptSteps(), files)) {
+            return step;
+        }
+    }
+    PrintNotRecorded(game.msg, io.err);
+    return std::nullopt;
+}
+
+std::u16string CountText(std::size_t count) {
+    const std::string digits = std::to_string(count);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+std::string LocalTime(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    char text[32] = {};
+    if (localtime_r(&time, &local) == nullptr ||
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
+        return std::to_string(seconds);
+    }
+    return text;
+}
+
+std::string StepLine(const history::Step& step) {
+    return step.folder.filename().string() + "  " + LocalTime(step.time) + "  " +
+           codec::Utf8Of(step.description);
+}
+
+std::string DamagedLine(const history::DamagedStep& step) {
+    std::error_code error;
+    const bool present = std::filesystem::exists(step.folder, error);
+    return step.folder.filename().string() + "  " +
+           (present ? "[손상됨] 이 단계는 읽을 수 없어 되돌릴 수 없습니다: "
+                    : "[없음] 이 단계의 폴더가 없어 되돌릴 수 없습니다: ") +
+           step.folder.string();
+}
+
+// Steps and damaged steps as one list, newest first.
+std::vector<std::string> HistoryLines(const history::Listing& listing) {
+    std::vector<std::pair<std::uint64_t, std::string>> lines;
+    for (const history::Step& step : listing.steps) {
+        lines.emplace_back(step.number, StepLine(step));
+    }
+    for (const history::DamagedStep& step : listing.damaged) {
+        lines.emplace_back(step.number, DamagedLine(step));
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> texts;
+    for (auto& line : lines) {
+        texts.push_back(std::move(line.second));
+    }
+    return texts;
+}
+
+// Why the planned undo cannot go on, or empty when it can.
+std::string UndoRefusal(const history::Listing& listing, const history::UndoPlanResult& planned,
+                        const UndoRequest& request) {
+    // A damaged step newer than every readable one is the step to undo.
+    const bool newestDamaged =
+        !listing.damaged.empty() &&
+        (listing.steps.empty() || listing.damaged.front().number > listing.steps.front().number);
+    if (newestDamaged || planned.refusal == history::UndoRefusal::DamagedStep) {
+        return "되돌릴 단계나 그보다 새 단계가 손상되었거나, 그 단계가 남긴 옛 메세지 파일이 "
+               "바뀌어 되돌릴 수 없습니다. (velmora-cli history로 확인하세요.)";
+    }
+    if (listing.steps.empty()) {
+        return "되돌릴 변경 기록이 없습니다.";
+    }
+    if (request.steps > listing.steps.size()) {
+        return "변경 기록에 되돌릴 수 있는 단계는 " + std::to_string(listing.steps.size()) +
+               "개입니다.";
+    }
+    if (planned.plan.filesChanged && !request.force) {
+        return "두 파일이 기록된 마지막 변경 뒤에 다른 프로그램이나 기록되지 않은 쓰기로 "
+               "바뀌었습니다. 되돌리면 그 변경도 사라집니다. 그래도 되돌리려면 --force를 "
+               "붙이세요.";
+    }
+    return {};
 }
 
 }  // namespace
@@ -150,22 +258,96 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
                                   : "바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\n");
         return kExitOk;
     }
-    store::RealFileSystem files;
-    const po::ImportCommit commit =
-        po::CommitImport({paths.exe, paths.msg, paths.startOffset}, game->Text(), plan, files);
-    if (!commit.rewrite.ok()) {
+    const edit::Rewrite rewrite = po::RewriteForImport(game->Text(), plan);
+    if (!rewrite.ok()) {
         io.err << "메세지 파일을 새로 만들어 확인하지 못해 아무것도 쓰지 않았습니다. 두 파일은 "
                   "그대로입니다.\n";
         return kExitProblems;
     }
-    if (!commit.ok()) {
-        io.err << "파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 "
-                  "않았습니다.\n"
-               << commit.commit.file.string() << "\n";
+    store::RealFileSystem files;
+    const auto step = RecordRewrite(*game, u"PO 적용: " + CountText(plan.changes.size()) + u"개",
+                                    rewrite, files, io);
+    if (!step) {
+        return kExitUnreadable;
+    }
+    const edit::CommitResult commit = po::CommitRewritten({paths.exe, paths.msg, paths.startOffset},
+                                                          game->Text(), rewrite, files);
+    if (!commit.ok() && !commit.newPairInPlace) {
+        history::Discard(*step, files);
+        PrintWriteFailure(commit.file, io.err);
         return kExitUnreadable;
     }
     PrintChanges(plan, io.out);
     io.out << po::PlanSummary(plan) << "\n작업이 완료되었습니다.\n";
+    return kExitOk;
+}
+
+int RunHistory(const GamePaths& paths, Output io) {
+    if (const std::string refusal = PathRefusal(paths.exe, paths.msg); !refusal.empty()) {
+        io.err << refusal << "\n";
+        return kExitUnreadable;
+    }
+    const history::Listing listing = history::ListSteps(paths.msg);
+    const std::string folder = history::HistoryFolder(paths.msg).string();
+    if (listing.steps.empty() && listing.damaged.empty()) {
+        io.out << "변경 기록이 없습니다. (" << folder << ")\n";
+        return kExitOk;
+    }
+    io.out << "변경 기록: " << folder << " (최근 것부터)\n";
+    for (const std::string& line : HistoryLines(listing)) {
+        io.out << line << "\n";
+    }
+    return kExitOk;
+}
+
+int RunUndo(const GamePaths& paths, const UndoRequest& request, Output io) {
+    const auto game = Open(paths, io);
+    if (!game) {
+        return kExitUnreadable;
+    }
+    const auto exe = store::ReadWholeFile(paths.exe);
+    if (!exe) {
+        io.err << "실행파일을 읽을 수 없습니다.\n" << paths.exe.string() << "\n";
+        return kExitUnreadable;
+    }
+    const history::Pair files{*exe, game->image};
+    const history::Listing listing = history::ListSteps(paths.msg);
+    const history::UndoPlanResult planned = history::PlanUndo(listing, request.steps, files);
+    if (const std::string refusal = UndoRefusal(listing, planned, request); !refusal.empty()) {
+        io.err << refusal << " 아무것도 바꾸지 않았습니다.\n";
+        return kExitProblems;
+    }
+    if (planned.plan.filesChanged) {
+        io.err << "두 파일이 기록된 마지막 변경 뒤에 바뀌었지만 --force에 따라 되돌립니다.\n";
+    }
+    for (std::size_t i = 0; i < request.steps; ++i) {
+        io.out << "되돌림: " << StepLine(listing.steps[i]) << "\n";
+    }
+    if (planned.plan.before == files) {
+        io.out << "두 파일이 이미 그 변경 전과 같아 아무것도 쓰지 않았습니다.\n";
+        return kExitOk;
+    }
+    store::RealFileSystem fileSystem;
+    const history::UndoResult undone =
+        history::ApplyUndo({paths.exe, paths.msg, paths.startOffset}, files, planned.plan,
+                           history::KeptSteps(), fileSystem);
+    if (undone.failure == history::UndoFailure::Record) {
+        PrintNotRecorded(paths.msg, io.err);
+        return kExitUnreadable;
+    }
+    if (!undone.ok()) {
+        const bool untouched = store::ReadWholeFile(paths.exe) == files.exe &&
+                               store::ReadWholeFile(paths.msg) == files.msg;
+        if (untouched) {
+            PrintWriteFailure(undone.commit.file, io.err);
+        } else {
+            io.err << "파일을 쓰는 중에 문제가 생겨 일부만 되돌렸습니다. 이 되돌리기는 기록되어 "
+                      "있으니 다시 되돌릴 수 있습니다.\n"
+                   << undone.commit.file.string() << "\n";
+        }
+        return kExitUnreadable;
+    }
+    io.out << "작업이 완료되었습니다. 이 되돌리기도 기록되어 다시 되돌릴 수 있습니다.\n";
     return kExitOk;
 }
 

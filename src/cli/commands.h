@@ -1,7 +1,9 @@
 // The commands of velmora-cli. Each prints what it did and returns the exit status:
-// 0 success, 1 problems found (nothing written), 2 a file that cannot be read or written.
+// 0 success, 1 problems found or a refusal (nothing written), 2 a file that cannot be read or
+// written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -41,5 +43,14 @@ struct ImportRequest {
     po::ImportOptions options;
 };
 int RunImport(const GamePaths& paths, const ImportRequest& request, Output io);
+
+// The change history beside the message file, newest first; damaged steps are marked.
+int RunHistory(const GamePaths& paths, Output io);
+
+struct UndoRequest {
+    std::size_t steps = 1;  // the newest steps to undo
+    bool force = false;     // undo even when the files are not the ones the newest step left
+};
+int RunUndo(const GamePaths& paths, const UndoRequest& request, Output io);
 
 }  // namespace velmora::cli

@@ -21,6 +21,8 @@ std::string TerminalText(const std::u16string& text) {
     return utf8;
 }
 
+}  // namespace
+
 std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem::path& msg) {
     if (IsBlank(exe)) {
         return "실행파일 경로를 입력하세요.";
@@ -36,8 +38,6 @@ std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem:
     }
     return {};
 }
-
-}  // namespace
 
 std::vector<std::int64_t> GameFiles::BlockSizes() const {
     std::vector<std::int64_t> sizes(check.sizes.begin(), check.sizes.begin() + check.sizedBlocks);

@@ -34,6 +34,9 @@ struct Refusal {
     std::string text;
 };
 
+// The window's refusal of blank or wrong paths, or empty when both name ordinary files.
+std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem::path& msg);
+
 // Checks the paths and the executable's length, settles a write an earlier run left
 // unfinished (telling `notes` what it did), reads the table and every block header.
 std::variant<GameFiles, Refusal> OpenGameFiles(const std::filesystem::path& exe,

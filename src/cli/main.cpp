@@ -15,9 +15,13 @@ using velmora::cli::GamePaths;
 
 constexpr std::int32_t kDefaultStartOffset = velmora::store::kPkStartOffset;
 
-void AddGameArguments(CLI::App& command, GamePaths& paths) {
+void AddPathArguments(CLI::App& command, GamePaths& paths) {
     command.add_option("EXE", paths.exe, "게임 실행파일")->required();
     command.add_option("MSG", paths.msg, "메세지 파일")->required();
+}
+
+void AddGameArguments(CLI::App& command, GamePaths& paths) {
+    AddPathArguments(command, paths);
     command.add_option("--start-offset", paths.startOffset, "블록 오프셋 표의 위치")
         ->check(CLI::IsMember(velmora::store::kKnownStartOffsets))
         ->capture_default_str();
@@ -87,6 +91,22 @@ int main(int argc, char** argv) {
                         importRequest.options.allowKoreanLengthChange,
                         "한글판 메세지의 길이 변경을 허용합니다");
 
+    GamePaths historyPaths{{}, {}, kDefaultStartOffset};
+    CLI::App* listing =
+        app.add_subcommand("history", "변경 기록을 최근 것부터 보여 줍니다 (번호, 시각, 내용)");
+    AddPathArguments(*listing, historyPaths);
+
+    GamePaths undoPaths{{}, {}, kDefaultStartOffset};
+    velmora::cli::UndoRequest undoRequest;
+    CLI::App* undoing = app.add_subcommand(
+        "undo", "최근 변경을 되돌립니다 (되돌리기도 기록되어 다시 되돌릴 수 있습니다)");
+    AddGameArguments(*undoing, undoPaths);
+    undoing->add_option("--steps", undoRequest.steps, "되돌릴 단계 수 (최근 것부터)")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    undoing->add_flag("--force", undoRequest.force,
+                      "두 파일이 마지막 기록 뒤에 바뀌었어도 되돌립니다 (그 변경은 사라집니다)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -108,6 +128,12 @@ int main(int argc, char** argv) {
             exportRequest.blocks = *chosen;
         }
         return velmora::cli::RunExport(exportPaths, exportRequest, io);
+    }
+    if (listing->parsed()) {
+        return velmora::cli::RunHistory(historyPaths, io);
+    }
+    if (undoing->parsed()) {
+        return velmora::cli::RunUndo(undoPaths, undoRequest, io);
     }
     return velmora::cli::RunImport(importPaths, importRequest, io);
 }

@@ -1,7 +1,10 @@
 // velmora-cli run as a user runs it: the real binary on real files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <regex>
 
 #include "cli/cli_runner.h"
 #include "support/fixtures.h"
@@ -315,6 +318,168 @@ TEST_F(CliTest, PoSyntaxErrorsAreReportedWithFileAndLine) {
         << result.err;
     EXPECT_EQ(Cli("import", {"missing.po"}).status, 2);
     ExpectFilesUnchanged();
+}
+
+// The change history: every import is recorded first, and undo puts back every byte.
+class CliHistoryTest : public CliTest {
+  protected:
+    struct Files {
+        Bytes exe, msg;
+        friend bool operator==(const Files&, const Files&) = default;
+    };
+    Files OnDisk() const { return {ReadFile(pair_.exe), ReadFile(pair_.msg)}; }
+
+    // Imports a catalogue that lengthens two messages by `extra`.
+    void ImportLengthened(const std::string& extra) {
+        std::string po = Export();
+        for (const char* ctx : {"BLOCK03/MSG002", "BLOCK07/MSG001"}) {
+            SetMsgstr(po, ctx, Lengthened(po, ctx, extra));
+        }
+        const RunResult result = Import(po);
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    RunResult Undo(std::vector<std::string> more = {}) const { return Cli("undo", more); }
+    std::string History() const {
+        const RunResult result =
+            RunCli({"history", pair_.exe.string(), pair_.msg.string()}, dir_.path());
+        EXPECT_EQ(result.status, 0) << result.err;
+        return result.out;
+    }
+    std::filesystem::path StepFolder(const std::string& name) const {
+        return dir_.path() / "MESSAGE.DX.history" / name;
+    }
+};
+
+TEST_F(CliHistoryTest, ImportIsRecordedAndUndoThenUndoOfTheUndoRestoreEveryByte) {
+    const Files before = OnDisk();
+    ImportLengthened("바다");
+    const Files after = OnDisk();
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(std::regex_search(
+        History(),
+        std::regex("\n000001  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  PO 적용: 2개\n")))
+        << History();
+    EXPECT_TRUE(std::filesystem::exists(StepFolder("000001") / "message.old"));
+
+    RunResult undo = Undo();
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_NE(undo.out.find("되돌림: 000001  "), std::string::npos) << undo.out;
+    EXPECT_EQ(OnDisk(), before);
+    const std::string listing = History();
+    const std::size_t undoLine = listing.find("000002  ");
+    EXPECT_NE(listing.find("  되돌리기: PO 적용: 2개\n", undoLine), std::string::npos) << listing;
+    EXPECT_LT(undoLine, listing.find("000001  ")) << "newest first:\n" << listing;
+
+    undo = Undo();
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(OnDisk(), after);
+    EXPECT_EQ(Cli("info", {}).status, 0);
+}
+
+TEST_F(CliHistoryTest, StepsUndoesTheNewestStepsTogetherAndNoMoreThanThereAre) {
+    const Files before = OnDisk();
+    ImportLengthened("바다");
+    ImportLengthened("산");
+    const Files after = OnDisk();
+
+    RunResult undo = Undo({"--steps", "5"});
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_NE(undo.err.find("되돌릴 수 있는 단계는 2개입니다. 아무것도 바꾸지 않았습니다."),
+              std::string::npos)
+        << undo.err;
+    EXPECT_EQ(OnDisk(), after);
+
+    undo = Undo({"--steps", "2"});
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_LT(undo.out.find("되돌림: 000002"), undo.out.find("되돌림: 000001")) << undo.out;
+    EXPECT_EQ(OnDisk(), before);
+    undo = Undo();
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(OnDisk(), after);
+}
+
+TEST_F(CliHistoryTest, UndoRefusesFilesChangedSinceTheStepUnlessForced) {
+    const Files before = OnDisk();
+    ImportLengthened("바다");
+    // Another program changes a control code of a message, keeping every length.
+    Bytes msg = ReadFile(pair_.msg);
+    const Bytes sample = SampleMessage(2, 2);
+    const auto at = std::search(msg.begin(), msg.end(), sample.begin(), sample.end());
+    ASSERT_NE(at, msg.end());
+    *(at + 1) ^= 0x01;
+    WriteFile(pair_.msg, msg);
+    const Files changed = OnDisk();
+
+    RunResult undo = Undo();
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_NE(undo.err.find("그래도 되돌리려면 --force를 붙이세요. 아무것도 바꾸지 않았습니다."),
+              std::string::npos)
+        << undo.err;
+    EXPECT_EQ(OnDisk(), changed);
+
+    undo = Undo({"--force"});
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_NE(undo.err.find("--force에 따라 되돌립니다"), std::string::npos) << undo.err;
+    EXPECT_EQ(OnDisk(), before);
+    undo = Undo();  // the forced undo was recorded over the changed files
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(OnDisk(), changed);
+}
+
+TEST_F(CliHistoryTest, NoHistoryAndDamagedStepsAreSaidAndUndoWritesNothing) {
+    EXPECT_NE(History().find("변경 기록이 없습니다."), std::string::npos);
+    RunResult undo = Undo();
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_NE(undo.err.find("되돌릴 변경 기록이 없습니다. 아무것도 바꾸지 않았습니다."),
+              std::string::npos)
+        << undo.err;
+
+    ImportLengthened("바다");
+    const Files after = OnDisk();
+    std::string manifest = ReadText(StepFolder("000001") / "step");
+    manifest[manifest.find("PO")] = 'X';
+    WriteText(StepFolder("000001") / "step", manifest);
+    EXPECT_NE(History().find("000001  [손상됨] "), std::string::npos) << History();
+    undo = Undo();
+    EXPECT_EQ(undo.status, 1);
+    EXPECT_NE(undo.err.find("손상"), std::string::npos) << undo.err;
+    EXPECT_EQ(OnDisk(), after);
+}
+
+TEST_F(CliHistoryTest, ImportWritesNothingWhenItCannotRecordAStep) {
+    WriteText(dir_.path() / "MESSAGE.DX.history", "not a folder");
+    RememberFiles();
+    std::string po = Export();
+    SetMsgstr(po, "BLOCK03/MSG002", Lengthened(po, "BLOCK03/MSG002", "바다"));
+    const RunResult result = Import(po);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("변경 기록을 남길 수 없어 아무것도 쓰지 않았습니다."),
+              std::string::npos)
+        << result.err;
+    ExpectFilesUnchanged();
+}
+
+TEST_F(CliHistoryTest, KeepsTheNumberOfStepsTheEnvironmentAsks) {
+    ::setenv("VELMORA_HISTORY_STEPS", "2", 1);
+    ImportLengthened("바다");
+    ImportLengthened("산");
+    ImportLengthened("들");
+    ::unsetenv("VELMORA_HISTORY_STEPS");
+    const std::string listing = History();
+    EXPECT_NE(listing.find("000003  "), std::string::npos) << listing;
+    EXPECT_NE(listing.find("000002  "), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("000001"), std::string::npos) << listing;
+}
+
+TEST_F(CliHistoryTest, UndoUsageErrorsExitTwoAndHelpNamesItsOptions) {
+    EXPECT_EQ(Undo({"--steps", "0"}).status, 2);
+    EXPECT_EQ(Undo({"--steps", "x"}).status, 2);
+    const RunResult help = RunCli({"undo", "--help"}, dir_.path());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--steps"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--force"), std::string::npos) << help.out;
+    EXPECT_EQ(RunCli({"history", "--help"}, dir_.path()).status, 0);
+    EXPECT_EQ(RunCli({"history", "missing.exe", pair_.msg.string()}, dir_.path()).status, 2);
 }
 
 TEST(CliKoreanTest, KoreanLengthChangeIsRefusedUnlessAllowed) {

@@ -34,18 +34,10 @@ CommitResult Failure(CommitFailure failure, const std::filesystem::path& file, i
     return {failure, file, -result, false};
 }
 
-Bytes TableBytes(const BlockTable& table) {
-    Bytes bytes(store::kTableBytes);
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        store::PutInt32(bytes, 4 * k, table[k]);
-    }
-    return bytes;
-}
-
 int WriteTable(FileSystem& fs, const std::filesystem::path& exe, std::int32_t startOffset,
                const BlockTable& table) {
     return store::WriteDurably(fs, exe, OpenMode::WriteExisting,
-                               static_cast<std::uint64_t>(startOffset), TableBytes(table));
+                               static_cast<std::uint64_t>(startOffset), store::TableBytes(table));
 }
 
 std::optional<Bytes> ReadTable(FileSystem& fs, const std::filesystem::path& exe,
@@ -80,7 +72,7 @@ std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const
         return Failure(CommitFailure::Journal, paths.journal);
     }
     const auto table = ReadTable(fs, target.exe, target.startOffset);
-    if (!table || !Equal(*table, TableBytes(oldTable))) {
+    if (!table || !Equal(*table, store::TableBytes(oldTable))) {
         return Failure(CommitFailure::Executable, target.exe);
     }
     const auto image = fs.ReadFile(target.msg);
@@ -96,7 +88,7 @@ std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const
 CommitResult RollBack(FileSystem& fs, const CommitTarget& target, const Paths& paths,
                       const BlockTable& oldTable, const CommitResult& failure) {
     const auto found = ReadTable(fs, target.exe, target.startOffset);
-    const bool restored = (found && Equal(*found, TableBytes(oldTable))) ||
+    const bool restored = (found && Equal(*found, store::TableBytes(oldTable))) ||
                           WriteTable(fs, target.exe, target.startOffset, oldTable) == 0;
     Discard(fs, paths.tmp);
     if (restored && Discard(fs, paths.journal)) {

@@ -56,14 +56,6 @@ void PutFingerprint(store::Bytes& out, const Fingerprint& fingerprint) {
     PutU64(out, fingerprint.hash);
 }
 
-store::Bytes TableBytes(const store::BlockTable& table) {
-    store::Bytes bytes(store::kTableBytes);
-    for (std::size_t k = 0; k < table.size(); ++k) {
-        store::PutInt32(bytes, 4 * k, table[k]);
-    }
-    return bytes;
-}
-
 // Reads fields in order; any read past the end marks the whole record as bad.
 class Reader {
   public:
@@ -250,8 +242,8 @@ Journal RewriteJournal(const std::filesystem::path& exeFromFolder, store::ByteSp
                        store::ByteSpan oldImage, store::ByteSpan newImage) {
     Journal journal;
     journal.exe = exeFromFolder;
-    journal.regions.push_back(
-        {static_cast<std::uint32_t>(startOffset), TableBytes(oldTable), TableBytes(newTable)});
+    journal.regions.push_back({static_cast<std::uint32_t>(startOffset), store::TableBytes(oldTable),
+                               store::TableBytes(newTable)});
     journal.exeOutsideRegions = FingerprintOutside(oldExe, journal.regions);
     journal.messageFile =
         MessageFileChange{msgName, FingerprintOf(oldImage), FingerprintOf(newImage)};

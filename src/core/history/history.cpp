@@ -270,6 +270,19 @@ int KeptSteps() {
                : kDefaultKeptSteps;
 }
 
+Change RewriteChange(std::u16string description, store::ByteSpan exe, store::ByteSpan msg,
+                     std::int32_t startOffset, const store::BlockTable& newTable,
+                     store::ByteSpan newImage) {
+    const auto at = static_cast<std::size_t>(startOffset);
+    const store::ByteSpan oldTable = exe.subspan(at, store::kTableBytes);
+    return {std::move(description),
+            exe,
+            msg,
+            {{GameFile::Executable, at, store::Bytes(oldTable.begin(), oldTable.end()),
+              store::TableBytes(newTable)}},
+            newImage};
+}
+
 fs::path HistoryFolder(const fs::path& msg) {
     fs::path folder = msg;
     folder += ".history";

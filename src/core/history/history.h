@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/edit/journal.h"  // Fingerprint
+#include "core/store/block_table.h"
 #include "core/store/file_io.h"
 #include "core/store/file_system.h"
 #include "core/store/words.h"
@@ -44,6 +45,12 @@ struct Change {
     // it writes in place or leaves it.
     std::optional<store::ByteSpan> newMessageFile;
 };
+
+// A length-changing write as a step: the block table at `startOffset` of `exe` becomes
+// `newTable`, and `newImage` replaces the message file. The spans must outlive the change.
+Change RewriteChange(std::u16string description, store::ByteSpan exe, store::ByteSpan msg,
+                     std::int32_t startOffset, const store::BlockTable& newTable,
+                     store::ByteSpan newImage);
 
 // One recorded step as the history lists it.
 struct Step {

@@ -11,17 +11,22 @@ edit::Rewrite RewriteForImport(const GameText& game, const ImportPlan& plan) {
     return edit::RewriteMessages(game.image, *game.table, game.korean, changes);
 }
 
+edit::CommitResult CommitRewritten(const edit::CommitTarget& target, const GameText& game,
+                                   const edit::Rewrite& rewrite, store::FileSystem& fs) {
+    const edit::CommitResult commit =
+        edit::CommitRewrite(target, *game.table, rewrite.table, game.image, rewrite.image, fs);
+    if (!commit.ok() && commit.newPairInPlace) {
+        edit::RecoverFromJournal(target.msg, fs);
+    }
+    return commit;
+}
+
 ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
                           const ImportPlan& plan, store::FileSystem& fs) {
     ImportCommit result;
     result.rewrite = RewriteForImport(game, plan);
-    if (!result.rewrite.ok()) {
-        return result;
-    }
-    result.commit = edit::CommitRewrite(target, *game.table, result.rewrite.table, game.image,
-                                        result.rewrite.image, fs);
-    if (!result.commit.ok() && result.commit.newPairInPlace) {
-        edit::RecoverFromJournal(target.msg, fs);
+    if (result.rewrite.ok()) {
+        result.commit = CommitRewritten(target, game, result.rewrite, fs);
     }
     return result;
 }

@@ -18,8 +18,12 @@ struct ImportCommit {
     bool ok() const { return rewrite.ok() && (commit.ok() || commit.newPairInPlace); }
 };
 
-// Rewrites and commits. When only the clean-up after the rename failed, the new pair is in
-// place and the journal is settled at once (or at the next load).
+// Commits a rewrite made by RewriteForImport. When only the clean-up after the rename failed,
+// the new pair is in place and the journal is settled at once (or at the next load).
+edit::CommitResult CommitRewritten(const edit::CommitTarget& target, const GameText& game,
+                                   const edit::Rewrite& rewrite, store::FileSystem& fs);
+
+// Rewrites and commits.
 ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
                           const ImportPlan& plan, store::FileSystem& fs);
 

@@ -30,6 +30,14 @@ BlockTable ParseBlockTable(ByteSpan bytes) {
     return table;
 }
 
+Bytes TableBytes(const BlockTable& table) {
+    Bytes bytes(kTableBytes);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        PutInt32(bytes, 4 * k, table[k]);
+    }
+    return bytes;
+}
+
 std::optional<BlockTable> ReadBlockTableAt(const std::filesystem::path& exe,
                                            std::int32_t startOffset) {
     std::array<std::uint8_t, kTableBytes> bytes;  // filled by the read, not before it

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/store/file_io.h"
 #include "core/store/words.h"
 
 namespace velmora::store {
@@ -35,6 +36,8 @@ using BlockSizes = std::array<std::int32_t, kBlockCount>;
 std::optional<std::int32_t> ParseStartOffset(std::u16string_view text);
 
 BlockTable ParseBlockTable(ByteSpan bytes);
+// The table as the executable holds it: twelve little-endian 32-bit starts.
+Bytes TableBytes(const BlockTable& table);
 // The table at the start offset; nullopt when the executable ends before the
 // table's end or cannot be read.
 std::optional<BlockTable> ReadBlockTableAt(const std::filesystem::path& exe,
