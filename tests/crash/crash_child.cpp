@@ -1,13 +1,14 @@
 // The process the crash test kills: one length-changing apply on the game files in a folder,
 // either through the main window's form model or through the commit of a copied run; or the
 // main window's apply of the city list file beside the executable; or the main window's
-// import of the translation file "game.po" beside it; or the main window's
-// load, which settles what a killed apply left.
+// import of the translation file "game.po" beside it; or the undo of the newest step of the
+// change history; or the main window's load, which settles what a killed apply left.
 //
 //   velmora_crash_child edit <folder> [kill-after]
 //   velmora_crash_child copy <folder> <korean message file> [kill-after]
 //   velmora_crash_child list <folder> [kill-after]
 //   velmora_crash_child import <folder> [kill-after]
+//   velmora_crash_child undo <folder> [kill-after]
 //   velmora_crash_child load <folder> [kill-after]
 //
 // With kill-after n the process kills itself right after the n-th file operation of the
@@ -22,6 +23,7 @@
 #include "app/velmora.h"
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
+#include "core/history/undo.h"
 #include "crash_scene.h"
 #include "support/answering_platform.h"
 #include "support/fault_injecting_file_system.h"
@@ -122,6 +124,20 @@ int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, store::F
     return result.ok() ? kApplied : kNotApplied;
 }
 
+int UndoNewestStep(const stdfs::path& folder, store::FileSystem& files) {
+    const crash::Pair pair = crash::ReadPair(folder);
+    const history::Pair now{pair.exe, pair.msg};
+    const stdfs::path msg = folder / testing::kMessageFileName;
+    const history::UndoPlanResult planned = history::PlanUndo(history::ListSteps(msg), 1, now);
+    if (planned.refusal != history::UndoRefusal::None || planned.plan.filesChanged) {
+        return kNotApplied;
+    }
+    const history::GamePaths paths{folder / testing::kDefaultExeName, msg, crash::kStartOffset};
+    return history::ApplyUndo(paths, now, planned.plan, history::kDefaultKeptSteps, files).ok()
+               ? kApplied
+               : kNotApplied;
+}
+
 std::optional<int> KillAfter(int argc, char** argv, int at) {
     if (argc <= at) {
         return std::nullopt;
@@ -145,6 +161,10 @@ int main(int argc, char** argv) {
         FileOperations files(KillAfter(argc, argv, 3));
         return ImportThroughForm(argv[2], files.get());
     }
+    if (mode == "undo") {
+        FileOperations files(KillAfter(argc, argv, 3));
+        return UndoNewestStep(argv[2], files.get());
+    }
     if (mode == "load") {
         FileOperations files(KillAfter(argc, argv, 3));
         return LoadThroughForm(argv[2], files.get());
@@ -157,6 +177,7 @@ int main(int argc, char** argv) {
                  "       velmora_crash_child copy <folder> <korean message file> [kill-after]\n"
                  "       velmora_crash_child list <folder> [kill-after]\n"
                  "       velmora_crash_child import <folder> [kill-after]\n"
+                 "       velmora_crash_child undo <folder> [kill-after]\n"
                  "       velmora_crash_child load <folder> [kill-after]\n";
     return kUsage;
 }

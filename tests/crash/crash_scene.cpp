@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <stdexcept>
+
+#include "core/edit/commit.h"
+#include "core/history/history.h"
 
 extern char** environ;
 
@@ -16,6 +20,7 @@ namespace stdfs = std::filesystem;
 const std::vector<std::string> kChangingCalls = {
     "openat", "write",    "pwrite64",  "fsync",  "fdatasync", "close",
     "rename", "renameat", "renameat2", "unlink", "unlinkat",  "ftruncate",
+    "mkdir",  "mkdirat",  "link",      "linkat", "rmdir",
 };
 
 testing::GamePair WriteOldPair(const stdfs::path& folder) {
@@ -38,6 +43,38 @@ void WritePair(const stdfs::path& folder, const Pair& pair) {
 store::BlockTable TableOf(store::ByteSpan exe) {
     return store::ParseBlockTable(
         exe.subspan(static_cast<std::size_t>(kStartOffset), store::kTableBytes));
+}
+
+void RecordedEdit(const stdfs::path& folder) {
+    const Pair old = ReadPair(folder);
+    const store::BlockTable table = TableOf(old.exe);
+    store::Bytes text = testing::Cp949("가나다 바다 건너");
+    text.insert(text.end(), {0x05, 0x05, 0x05});
+    const edit::Rewrite rewrite =
+        edit::RewriteBlock(old.msg, table, false, kEditedBlock, kEditedMessage, text);
+    const stdfs::path msg = folder / testing::kMessageFileName;
+    store::RealFileSystem files;
+    const bool done =
+        rewrite.ok() &&
+        history::Record(msg,
+                        history::RewriteChange(u"BLOCK03/MSG002 편집", old.exe, old.msg,
+                                               kStartOffset, rewrite.table, rewrite.image),
+                        history::kDefaultKeptSteps, files) &&
+        edit::CommitRewrite({folder / testing::kDefaultExeName, msg, kStartOffset}, table,
+                            rewrite.table, old.msg, rewrite.image, files)
+            .ok();
+    if (!done) {
+        throw std::runtime_error("the recorded edit failed");
+    }
+}
+
+std::vector<std::pair<std::string, store::Bytes>> HistoryFiles(const stdfs::path& folder) {
+    const stdfs::path history = history::HistoryFolder(folder / testing::kMessageFileName);
+    auto files = FilesIn(history);
+    for (auto& file : files) {
+        file.first = (history.filename() / file.first).string();
+    }
+    return files;
 }
 
 edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,

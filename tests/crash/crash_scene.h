@@ -38,6 +38,12 @@ Pair ReadPair(const std::filesystem::path& folder);
 void WritePair(const std::filesystem::path& folder, const Pair& pair);
 store::BlockTable TableOf(store::ByteSpan exe);
 
+// Block 3, message 2 lengthened outside the window, recorded first as a step of the history
+// as every writer records it: the pair in `folder` becomes the one an undo starts from.
+void RecordedEdit(const std::filesystem::path& folder);
+// The history's files below `folder`, by their paths relative to it.
+std::vector<std::pair<std::string, store::Bytes>> HistoryFiles(const std::filesystem::path& folder);
+
 // Korean block 2, messages 1 to 3, copied over block 3 from message 2 on.
 edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
                       store::ByteSpan koreanSource);

@@ -2,7 +2,8 @@
 // commit, and checks what the editor promises: the message file is there after every kill,
 // and after the next load's recovery the two game files are exactly the old pair or exactly
 // the new one. Then kills that recovery too, at each of its own operations, and moves or
-// copies the folder a kill left behind before loading it.
+// copies the folder a kill left behind before loading it. The undo of a recorded length
+// change is killed the same ways, and its history must stay readable.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "app/velmora.h"
 #include "core/edit/commit.h"
 #include "core/edit/journal.h"
+#include "core/history/undo.h"
 #include "crash_scene.h"
 #include "support/fixtures.h"
 #include "support/po_text.h"
@@ -27,7 +29,7 @@ namespace stdfs = std::filesystem;
 // Far more calls of one kind than an apply makes: a loop that reaches it never ends otherwise.
 constexpr int kMaxKillPoints = 2000;
 
-enum class Apply { FormEdit, CopiedRun, CityList, PoImport };
+enum class Apply { FormEdit, CopiedRun, CityList, PoImport, Undo };
 enum class Killer { AfterFileOperation, BeforeSystemCall };
 
 struct Case {
@@ -44,6 +46,8 @@ const char* NameOf(Apply apply) {
             return "CopiedRun";
         case Apply::PoImport:
             return "PoImport";
+        case Apply::Undo:
+            return "Undo";
         case Apply::CityList:
             break;
     }
@@ -72,6 +76,11 @@ class CrashScene {
     void MakePairs(Apply apply) {
         apply_ = apply;
         WriteOldPair(root_.path() / "old");
+        if (apply == Apply::Undo) {
+            // The undo starts from a recorded length change and its step.
+            RecordedEdit(root_.path() / "old");
+            extraFiles_ = HistoryFiles(root_.path() / "old");
+        }
         oldPair_ = ReadPair(root_.path() / "old");
         koreanMsg_ = testing::WriteKoreanPair(root_.path() / "korean").msg;
         if (apply == Apply::CityList) {
@@ -92,6 +101,7 @@ class CrashScene {
         stdfs::create_directories(work_);
         WritePair(work_, oldPair_);
         for (const auto& [name, bytes] : extraFiles_) {
+            stdfs::create_directories((work_ / name).parent_path());
             testing::WriteFile(work_ / name, bytes);
         }
         return work_;
@@ -150,6 +160,8 @@ class CrashScene {
                 return {VELMORA_CRASH_CHILD, "list", folder.string()};
             case Apply::PoImport:
                 return {VELMORA_CRASH_CHILD, "import", folder.string()};
+            case Apply::Undo:
+                return {VELMORA_CRASH_CHILD, "undo", folder.string()};
             case Apply::CopiedRun:
                 break;
         }
@@ -185,6 +197,25 @@ class CrashScene {
         EXPECT_TRUE(found == oldPair_ || found == newPair_) << "a mixed pair " << where;
         EXPECT_FALSE(stdfs::exists(edit::JournalPath(folder / testing::kMessageFileName)))
             << "journal kept " << where;
+        if (apply_ == Apply::Undo) {
+            ExpectHistoryReadable(folder, found, where);
+        }
+    }
+
+    // The history beside an undo's pair after the next load: no step damaged, and undoing
+    // every step from the files found, without a warning, gives back the pair before the
+    // recorded edit (the undo's new pair). A step recorded for an undo the kill stopped
+    // before it wrote undoes to the same files.
+    void ExpectHistoryReadable(const stdfs::path& folder, const Pair& found,
+                               const std::string& where) {
+        const history::Listing listing = history::ListSteps(folder / testing::kMessageFileName);
+        EXPECT_TRUE(listing.damaged.empty()) << "a damaged step " << where;
+        const history::UndoPlanResult planned =
+            history::PlanUndo(listing, listing.steps.size(), {found.exe, found.msg});
+        ASSERT_EQ(planned.refusal, history::UndoRefusal::None) << where;
+        EXPECT_FALSE(planned.plan.filesChanged) << where;
+        EXPECT_TRUE((Pair{planned.plan.before.exe, planned.plan.before.msg} == newPair_))
+            << "undoing every step " << where;
     }
 
     // What an apply killed after each of its file operations left with a journal, each in a
@@ -289,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CityListAfterFileOperation", Apply::CityList, Killer::AfterFileOperation},
         Case{"CityListBeforeSystemCall", Apply::CityList, Killer::BeforeSystemCall},
         Case{"PoImportAfterFileOperation", Apply::PoImport, Killer::AfterFileOperation},
-        Case{"PoImportBeforeSystemCall", Apply::PoImport, Killer::BeforeSystemCall}),
+        Case{"PoImportBeforeSystemCall", Apply::PoImport, Killer::BeforeSystemCall},
+        Case{"UndoAfterFileOperation", Apply::Undo, Killer::AfterFileOperation},
+        Case{"UndoBeforeSystemCall", Apply::Undo, Killer::BeforeSystemCall}),
     [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // The load that settles a killed apply, killed in turn after each of its own file
@@ -332,13 +365,13 @@ TEST_P(RecoveryCrashTest, KilledRecoveryLeavesTheOldOrTheNewPairAtTheNextLoad) {
     RecordProperty("recovery_kills", kills);
     EXPECT_GT(kills, 0);
     EXPECT_GT(tally_.endedOld, 0);
-    if (GetParam() == Apply::FormEdit) {
+    if (GetParam() != Apply::CityList) {
         EXPECT_GT(tally_.endedNew, 0);  // a list apply cut off is always undone
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Applies, RecoveryCrashTest,
-                         ::testing::Values(Apply::FormEdit, Apply::CityList),
+                         ::testing::Values(Apply::FormEdit, Apply::CityList, Apply::Undo),
                          [](const ::testing::TestParamInfo<Apply>& test) {
                              return std::string(NameOf(test.param));
                          });

@@ -50,6 +50,14 @@ store::Bytes Slice(store::ByteSpan bytes, const Stretch& stretch) {
                         bytes.begin() + static_cast<std::ptrdiff_t>(stretch.end));
 }
 
+// The files the step left, or the files it found: a step recorded for a write that a crash
+// or a failure stopped before it changed anything. Undoing either loses no change made
+// outside the history.
+bool AccountedFor(const Step& step, const Pair& files) {
+    return LeftByStep(step, files) ||
+           (step.exeBefore.Matches(files.exe) && step.msgBefore.Matches(files.msg));
+}
+
 }  // namespace
 
 UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& files) {
@@ -69,7 +77,7 @@ UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& f
     std::u16string names;
     for (std::size_t i = 0; i < count && i < listing.steps.size(); ++i) {
         const Step& step = listing.steps[i];
-        result.plan.filesChanged = result.plan.filesChanged || !LeftByStep(step, state);
+        result.plan.filesChanged = result.plan.filesChanged || !AccountedFor(step, state);
         auto before = Reverse(step, state);
         if (!before) {
             result.refusal = UndoRefusal::DamagedStep;

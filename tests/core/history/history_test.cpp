@@ -32,18 +32,8 @@ class HistoryTest : public ::testing::Test {
         const Bytes text = {'n', 'e', 'w', 0x05, 0x05, 0x05};
         const edit::Rewrite rewrite = edit::RewriteBlock(files.msg, table, false, 3, 4, text);
         ASSERT_TRUE(rewrite.ok());
-        Bytes oldTable(files.exe.begin() + pair.startOffset,
-                       files.exe.begin() + pair.startOffset + 48);
-        Bytes newTable(48);
-        for (std::size_t k = 0; k < 12; ++k) {
-            store::PutInt32(newTable, 4 * k, rewrite.table[k]);
-        }
-        const Change change{description,
-                            files.exe,
-                            files.msg,
-                            {{GameFile::Executable, static_cast<std::uint64_t>(pair.startOffset),
-                              oldTable, newTable}},
-                            rewrite.image};
+        const Change change = RewriteChange(description, files.exe, files.msg, pair.startOffset,
+                                            rewrite.table, rewrite.image);
         ASSERT_TRUE(Record(pair.msg, change, kDefaultKeptSteps, fs));
         ASSERT_TRUE(edit::CommitRewrite({pair.exe, pair.msg, pair.startOffset}, table,
                                         rewrite.table, files.msg, rewrite.image, fs)
@@ -125,6 +115,30 @@ TEST_F(HistoryTest, FilesChangedSinceTheStepAreNoticedBeforeUndo) {
     ASSERT_EQ(planned.refusal, UndoRefusal::None);
     EXPECT_TRUE(planned.plan.filesChanged);
     EXPECT_EQ(OnDisk(), files) << "planning writes nothing";
+}
+
+// A step recorded for a write that never happened (the process was killed before it): its
+// undo changes nothing and is not taken for another program's change.
+TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedUndoesToTheSameFilesWithoutAWarning) {
+    const Pair original = OnDisk();
+    LengthChange(u"편집");
+    const Pair edited = OnDisk();
+    const Bytes text = {'o', 't', 'h', 'e', 'r', 0x05, 0x05, 0x05};
+    const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
+    const edit::Rewrite unwritten = edit::RewriteBlock(edited.msg, table, false, 5, 1, text);
+    ASSERT_TRUE(unwritten.ok());
+    ASSERT_TRUE(Record(pair.msg,
+                       RewriteChange(u"쓰이지 않음", edited.exe, edited.msg, pair.startOffset,
+                                     unwritten.table, unwritten.image),
+                       kDefaultKeptSteps, fs));
+    UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), 1, edited);
+    ASSERT_EQ(planned.refusal, UndoRefusal::None);
+    EXPECT_FALSE(planned.plan.filesChanged);
+    EXPECT_EQ(planned.plan.before, edited);
+    planned = PlanUndo(ListSteps(pair.msg), 2, edited);
+    ASSERT_EQ(planned.refusal, UndoRefusal::None);
+    EXPECT_FALSE(planned.plan.filesChanged);
+    EXPECT_EQ(planned.plan.before, original);
 }
 
 TEST_F(HistoryTest, OnlyTheNewestStepsAreKept) {
