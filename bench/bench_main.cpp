@@ -40,6 +40,10 @@ constexpr Target kTargets[] = {
      "BM_CrashSafeProtocol/999", 1.5},
     {"apply vs crash-safe protocol, 500 a block", "BM_ApplyLengthChange/500",
      "BM_CrashSafeProtocol/500", 1.5},
+    {"apply with its step recorded, 999 a block", "BM_ApplyLengthChangeRecorded/999",
+     "BM_ApplyLengthChange/999", 1.2},
+    {"apply with its step recorded, 500 a block", "BM_ApplyLengthChangeRecorded/500",
+     "BM_ApplyLengthChange/500", 1.2},
     {"window's apply vs crash-safe protocol", "BM_FormApplyLengthChange",
      "BM_CrashSafeProtocol/500", 1.5},
     {"batch of 5,000 vs one apply, 999 a block", "BM_BatchRewrite5000/999",
@@ -55,6 +59,7 @@ constexpr Target kTargets[] = {
     {"load to first message in the window, 500", "BM_WindowLoadToFirstMessage/500", nullptr, 2.0},
     {"one Right key in the window, 999 a block", "BM_WindowRightKey/999", nullptr, 2.0},
     {"one Right key in the window, 500 a block", "BM_WindowRightKey/500", nullptr, 2.0},
+    {"keystroke in the edit box, 999 a block", "BM_WindowEditKeystroke/999", nullptr, 1.0},
     // The translation round trip on 12 x 999 messages; its budget is under a second in all,
     // taken here as at most 100 and 150 times decoding every message (about 0.3 and 0.5 s).
     {"PO export vs decoding every message", "BM_PoExport", "BM_PoDecodeEveryMessage", 100.0},

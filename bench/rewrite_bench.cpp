@@ -1,8 +1,9 @@
 // The core's rewrites on files as large as the format allows, at 999 messages a block (the
 // most a block may hold) and at 500 longer ones, each beside the least work it could be:
 // a committed length-changing apply and a committed batch of 5,000 changed messages against
-// the bare crash-safe protocol and against one apply, and a rewrite of a file whose headers
-// hold 2,000 falling entries against the same rewrite of a clean file.
+// the bare crash-safe protocol and against one apply, the apply with its step recorded
+// against the same apply without, and a rewrite of a file whose headers hold 2,000 falling
+// entries against the same rewrite of a clean file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
+#include "core/history/history.h"
 #include "core/store/file_system.h"
 #include "core/store/layout.h"
 #include "support/fixtures.h"
@@ -84,6 +86,17 @@ struct Scene {
     }
 };
 
+// The rewrite about to be committed, recorded as the newest step of the history.
+bool RecordStep(const Scene& scene, const edit::Rewrite& rewrite, store::FileSystem& fs) {
+    const auto exe = store::ReadWholeFile(scene.target.exe);
+    return exe && rewrite.ok() &&
+           history::Record(
+               scene.target.msg,
+               history::RewriteChange(u"BLOCK06/MSG250 편집", *exe, scene.image,
+                                      scene.target.startOffset, rewrite.table, rewrite.image),
+               history::kDefaultKeptSteps, fs);
+}
+
 store::Bytes EditedMessage(int messagesPerBlock, int block, int message, bool longer) {
     return testing::SampleMessageOfLength(block, message,
                                           MessageLength(messagesPerBlock) + (longer ? 1 : 0));
@@ -129,8 +142,10 @@ void BM_CrashSafeProtocol(benchmark::State& state, int messagesPerBlock) {
 BENCHMARK_CAPTURE(BM_CrashSafeProtocol, 999, 999)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CrashSafeProtocol, 500, 500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One message one byte longer, then back: rebuilt, read back and committed.
-void BM_ApplyLengthChange(benchmark::State& state, int messagesPerBlock) {
+// One message one byte longer, then back: rebuilt, read back and committed; `recorded`, with
+// its step recorded first as every writer does (the executable read, the step written with
+// the old message file kept as a hard link, the newest 50 steps kept).
+void ApplyLengthChange(benchmark::State& state, int messagesPerBlock, bool recorded) {
     Scene scene(messagesPerBlock, false);
     store::RealFileSystem fs;
     bool longer = true;
@@ -139,6 +154,10 @@ void BM_ApplyLengthChange(benchmark::State& state, int messagesPerBlock) {
             EditedMessage(messagesPerBlock, kEditedBlock, kEditedMessage, longer);
         edit::Rewrite rewrite = edit::RewriteBlock(scene.image, scene.table, false, kEditedBlock,
                                                    kEditedMessage, edited);
+        if (recorded && !RecordStep(scene, rewrite, fs)) {
+            state.SkipWithError("the step was not recorded");
+            break;
+        }
         if (!scene.Commit(rewrite, fs)) {
             state.SkipWithError("the apply did not succeed");
             break;
@@ -146,8 +165,21 @@ void BM_ApplyLengthChange(benchmark::State& state, int messagesPerBlock) {
         longer = !longer;
     }
 }
+
+void BM_ApplyLengthChange(benchmark::State& state, int messagesPerBlock) {
+    ApplyLengthChange(state, messagesPerBlock, false);
+}
+void BM_ApplyLengthChangeRecorded(benchmark::State& state, int messagesPerBlock) {
+    ApplyLengthChange(state, messagesPerBlock, true);
+}
 BENCHMARK_CAPTURE(BM_ApplyLengthChange, 999, 999)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ApplyLengthChange, 500, 500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ApplyLengthChangeRecorded, 999, 999)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ApplyLengthChangeRecorded, 500, 500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // 5,000 messages spread over all twelve blocks, each one byte longer, then back.
 std::vector<edit::MessageChange> Batch(int messagesPerBlock, bool longer) {

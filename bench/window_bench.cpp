@@ -1,5 +1,5 @@
-// Start-up to the first shown window, timed over the whole process, and the load button to
-// the first message shown in the window.
+// Start-up to the first shown window, timed over the whole process, the load button to the
+// first message shown in the window, and a keystroke in the edit box to its labels shown.
 #include "window_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTextCursor>
 #include <QWindow>
 #include <chrono>
 #include <cstdlib>
@@ -101,6 +104,13 @@ struct ShownWindow {
     bool MessageShown() const {
         return ProcessEventsUntil([this] { return !view->toPlainText().isEmpty(); });
     }
+    // Loads the pair and chooses the last block; its index.
+    int LoadLastBlock() {
+        load->click();
+        const int last = store::kBlockCount - 1;
+        form.lstBlock.SetListIndex(last);
+        return last;
+    }
 };
 
 void BM_WindowLoadToFirstMessage(benchmark::State& state) {
@@ -133,9 +143,7 @@ void BM_WindowRightKey(benchmark::State& state) {
         state.SkipWithError("the window has no block list or message view");
         return;
     }
-    shown.load->click();
-    const int last = store::kBlockCount - 1;
-    shown.form.lstBlock.SetListIndex(last);
+    const int last = shown.LoadLastBlock();
     for (auto _ : state) {
         state.PauseTiming();
         shown.form.cmbItem[last].SetListIndex(0);
@@ -153,6 +161,68 @@ void BM_WindowRightKey(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WindowRightKey)->Arg(500)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A key pressed and released in a widget, with the text it types.
+void SendKey(QWidget* widget, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// One keystroke in the edit box, with the budget label and the token check following it:
+// a letter typed before the closing "|||" of a message in the middle of the last block, then
+// Backspace taking it out again, each timed from the key to the labels shown.
+void BM_WindowEditKeystroke(benchmark::State& state) {
+    ShownWindow shown(static_cast<int>(state.range(0)));
+    if (!shown.Ready()) {
+        state.SkipWithError("the window has no load button or block list");
+        return;
+    }
+    const int last = shown.LoadLastBlock();
+    shown.form.cmbItem[last].SetListIndex(static_cast<int>(state.range(0)) / 2);
+    shown.window->Sync();
+    auto* edit = shown.window->findChild<QRadioButton*>("optEdit");
+    auto* box = shown.window->findChild<QPlainTextEdit*>("txtEdit");
+    auto* budget = shown.window->findChild<QLabel*>("lblBudget");
+    if (edit == nullptr || box == nullptr || budget == nullptr) {
+        state.SkipWithError("the window has no edit panel");
+        return;
+    }
+    edit->click();
+    QCoreApplication::processEvents();
+    box->setFocus();
+    QTextCursor caret = box->textCursor();
+    caret.movePosition(QTextCursor::End);
+    caret.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 3);
+    box->setTextCursor(caret);
+    QCoreApplication::processEvents();
+    const QString original = box->toPlainText();
+    bool typed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString before = budget->text();
+        state.ResumeTiming();
+        if (typed) {
+            SendKey(box, Qt::Key_Backspace, QStringLiteral("\b"));
+        } else {
+            SendKey(box, Qt::Key_A, QStringLiteral("a"));
+        }
+        // Both labels are set by the same change; the budget's length changes with every key.
+        if (!ProcessEventsUntil([&] { return budget->text() != before; })) {
+            state.SkipWithError("the budget label did not follow the key");
+            break;
+        }
+        typed = !typed;
+    }
+    if (typed) {
+        SendKey(box, Qt::Key_Backspace, QStringLiteral("\b"));
+    }
+    if (box->toPlainText() != original) {
+        state.SkipWithError("the keys did not type the letter and take it out again");
+    }
+}
+BENCHMARK(BM_WindowEditKeystroke)->Arg(999)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

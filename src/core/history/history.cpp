@@ -334,10 +334,10 @@ std::optional<fs::path> Record(const fs::path& msg, const Change& change, int ke
     step.msgBefore = edit::FingerprintOf(change.msg);
     step.exeAfter =
         edit::FingerprintOf(Applied(change.exe, change.regions, GameFile::Executable, true));
-    step.msgAfter = edit::FingerprintOf(
+    step.msgAfter =
         change.newMessageFile
-            ? store::Bytes(change.newMessageFile->begin(), change.newMessageFile->end())
-            : Applied(change.msg, change.regions, GameFile::Message, true));
+            ? edit::FingerprintOf(*change.newMessageFile)
+            : edit::FingerprintOf(Applied(change.msg, change.regions, GameFile::Message, true));
     const std::string manifest = EncodeManifest(step);
     const auto* text = reinterpret_cast<const std::uint8_t*>(manifest.data());
     const bool made =
