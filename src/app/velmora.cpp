@@ -30,6 +30,9 @@ std::u16string BlockName(int blockNumber) {
 std::u16string MessageName(int messageNumber) {
     return u"MSG" + ZeroPadded(messageNumber, 3);
 }
+std::u16string MessageAddress(int blockNumber, int messageNumber) {
+    return BlockName(blockNumber) + u"/" + MessageName(messageNumber);
+}
 const std::vector<std::u16string>& MessageNames() {
     static const std::vector<std::u16string> names = [] {
         std::vector<std::u16string> built;
@@ -50,7 +53,12 @@ velmora::velmora(platform::Platform& platform)
       HelpForm(platform),
       AboutForm(platform),
       PoResultForm(platform),
+      HistoryForm(platform),
       platform_(platform) {
+    HistoryForm.UndoSteps = [this](std::size_t count) {
+        const auto action = BeginAction();
+        return UndoSteps(count);
+    };
     lstBlock.Click = [this] { lstBlock_Click(); };
     cmbItem.reserve(store::kBlockCount);
     for (int k = 0; k < store::kBlockCount; ++k) {
@@ -359,6 +367,9 @@ void velmora::cmdLoad_Click() {
     mnuShortcut.Enabled = true;
     mnuPoExport.Enabled = true;
     mnuPoImport.Enabled = true;
+    mnuUndo.Enabled = true;
+    mnuHistory.Enabled = true;
+    ReportDamagedSteps();
 }
 
 // ---------------------------------------------------------------- viewer
@@ -471,14 +482,14 @@ bool velmora::RepairNextOffset() {
     Frame3.Caption = caption.substr(0, caption.size() - 1) + u")>>>";
     std::array<std::uint8_t, 2> repaired{};
     store::PutWord(repaired, 0, static_cast<std::uint16_t>(store::LI(nextEntry - 1)));
-    const store::WriteResult written =
-        store::WriteBytesAt(*files_, MessagePath(), nextEntryPos, word, repaired);
-    FilesWritten();
-    if (written.changedOnDisk) {
+    const auto written =
+        WriteMessageBytes(MessageAddress(lstBlock.ListIndex() + 1, next + 1) + u" 오프셋 자동 수정",
+                          nextEntryPos, word, repaired);
+    if (!written || written->changedOnDisk) {
         return false;  // another program wrote there just now; the next showing looks again
     }
-    if (!written.ok()) {
-        Tell(WriteFailureText(u"메세지파일에 쓸 수 없습니다.", written));
+    if (!written->ok()) {
+        Tell(WriteFailureText(u"메세지파일에 쓸 수 없습니다.", *written));
         return false;
     }
     Tell(MessageName(next + 1) + u"의 오프셋에서 문제를 발견하여 값을 수정하였습니다.");

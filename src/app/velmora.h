@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "controls/menu.h"
 #include "core/edit/control_marks.h"
 #include "core/edit/rewrite.h"
+#include "core/history/history.h"
 #include "core/shortcuts/jump_targets.h"
 #include "core/shortcuts/shortcut_tables.h"
 #include "core/store/block_table.h"
@@ -21,11 +24,15 @@
 #include "core/store/layout.h"
 #include "forms/about.h"
 #include "forms/help.h"
+#include "forms/history.h"
 #include "forms/po_result.h"
 #include "platform/platform.h"
 
 namespace velmora::po {
 struct ImportPlan;
+}
+namespace velmora::lists {
+struct ListPlace;
 }
 
 namespace velmora::app {
@@ -86,6 +93,7 @@ class velmora {
 
     // ---- menus ----
     MenuItem mnuFile, mnuPoExport, mnuPoImport, mnuDcpy, mnuDtran, mnu, mnuEnd;
+    MenuItem mnuUndo, mnuHistory;  // the change history, enabled by the first load
     MenuGroup mnuLoad, mnuDCopy;
     MenuItem mnuShortcut, mnuS_Event, mnuS_EvOrg, mnuS_EvOrgC, mnuS_EvPK, mnuS_EvPKC, mnuS_EvNewK,
         mnuS_EvNKM, mnuS_EvQuiz;
@@ -204,6 +212,15 @@ class velmora {
     void mnuPoExport_Click();
     void mnuPoImport_Click();
 
+    // ---- the change history (velmora_history.cpp) ----
+    forms::frmHistory HistoryForm;
+    void mnuUndo_Click();
+    void mnuHistory_Click();
+    // Undoes the `count` newest steps of the change history, asking first when the files on
+    // disk are not the ones the steps left; then reads the lists and the message again. True
+    // when the files were put back.
+    bool UndoSteps(std::size_t count);
+
     // ---- exports (velmora_export.cpp) ----
     void mnuListm_Click(int index);
     void mnuListEXE_Click(int index);
@@ -259,7 +276,29 @@ class velmora {
                      int message, std::int64_t start);
     void RefuseChangedOnDisk(int block);
     bool CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
-                        const store::BlockTable& newTable, const store::Bytes& newImage);
+                        const store::BlockTable& newTable, const store::Bytes& newImage,
+                        const std::u16string& description);
+    // A write to the game files as the change history records it.
+    struct PlannedWrite {
+        std::u16string description;  // "BLOCK03/MSG005 편집"
+        std::vector<history::Region> regions;
+        // For a change of length: the message file as read and the one that replaces it.
+        const store::Bytes* oldImage = nullptr;
+        const store::Bytes* newImage = nullptr;
+    };
+    // Every write to the game files goes through here: the step is recorded first, then
+    // `write` runs and says whether the files changed; a write that did not happen leaves no
+    // step. False, with nothing written, when the step could not be recorded (the user has
+    // been told).
+    bool WriteRecorded(const PlannedWrite& planned, const std::function<bool()>& write);
+    // The in-place write of a few bytes of the message file, recorded; nullopt when nothing
+    // was written because the step could not be recorded.
+    std::optional<store::WriteResult> WriteMessageBytes(const std::u16string& description,
+                                                        std::uint64_t pos, store::ByteSpan shown,
+                                                        store::ByteSpan bytes);
+    void TellHistoryFailure();
+    void ReportDamagedSteps();
+    void ReadListsAgain();
     bool RecoverInterruptedWrite();
     std::u16string SelectedEditText() const;
     void HoldBackClipboard(bool& alreadyHeld);
@@ -277,6 +316,7 @@ class velmora {
     std::optional<std::vector<std::u16string>> CultureItemExport();
     std::optional<std::vector<std::u16string>> BiographyExport();
     void AppendToListFile(std::vector<std::u16string> lines);
+    void ApplyExeList(const lists::ListPlace& place, bool characters);
     void ShowPoResult(const std::u16string& heading, const std::vector<std::u16string>& lines);
     bool ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
                           const po::ImportPlan& plan);
@@ -296,7 +336,7 @@ class velmora {
     std::optional<CopySources> ReadCopySources();
     bool CommitCrossEditionImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
                                  const store::BlockTable& newTable, const store::Bytes& newImage,
-                                 const std::u16string& done);
+                                 const std::u16string& description, const std::u16string& done);
 
     platform::Platform& platform_;
     store::RealFileSystem realFiles_;
@@ -306,6 +346,8 @@ class velmora {
     // Read once when the edit panel opens, so that typing reads no file.
     std::int64_t editBlockBytes_ = 0;
     std::vector<std::u16string> editMarks_;
+    // Damaged step folders already reported, so that each is reported at one load only.
+    std::set<std::filesystem::path> reportedDamage_;
 };
 
 // Why a length change was refused, in the window's words.
@@ -314,6 +356,8 @@ std::u16string RewriteRefusal(edit::RewriteError error);
 // "BLOCK01" ... "BLOCK12" and "MSG001", "MSG002", ..., "MSG1000".
 std::u16string BlockName(int blockNumber);
 std::u16string MessageName(int messageNumber);
+// "BLOCK03/MSG005", from 1-based numbers.
+std::u16string MessageAddress(int blockNumber, int messageNumber);
 // "MSG001" ... "MSG999", the entries of the message lists, built once.
 const std::vector<std::u16string>& MessageNames();
 

@@ -217,15 +217,18 @@ bool velmora::WriteInPlace(int block, int message) {
         RefuseChangedOnDisk(block);
         return false;
     }
-    const store::WriteResult written = store::WriteBytesAt(
-        *files_, MessagePath(), static_cast<std::uint64_t>(start), bytMsg, bytWork);
-    FilesWritten();
-    if (written.changedOnDisk) {
+    const auto written =
+        WriteMessageBytes(MessageAddress(block + 1, message + 1) + u" 같은 길이 편집",
+                          static_cast<std::uint64_t>(start), bytMsg, bytWork);
+    if (!written) {
+        return false;
+    }
+    if (written->changedOnDisk) {
         RefuseChangedOnDisk(block);
         return false;
     }
-    if (!written.ok()) {
-        Tell(WriteFailureText(kCannotWriteMessageFile, written));
+    if (!written->ok()) {
+        Tell(WriteFailureText(kCannotWriteMessageFile, *written));
         return false;
     }
     return true;
@@ -265,15 +268,26 @@ bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
         Tell(RewriteRefusal(rewrite.error));
         return false;
     }
-    return CommitNewImage(*table, *file, rewrite.table, rewrite.image);
+    return CommitNewImage(*table, *file, rewrite.table, rewrite.image,
+                          MessageAddress(intBlockNo, intMsgNo) + u" 편집");
 }
 
 bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
-                             const store::BlockTable& newTable, const store::Bytes& newImage) {
+                             const store::BlockTable& newTable, const store::Bytes& newImage,
+                             const std::u16string& description) {
     const edit::CommitTarget target{ExePath(), MessagePath(), *StartOffset()};
-    const edit::CommitResult result =
-        edit::CommitRewrite(target, oldTable, newTable, oldImage, newImage, *files_);
+    const history::Region table{history::GameFile::Executable,
+                                static_cast<std::uint64_t>(target.startOffset),
+                                store::TableBytes(oldTable), store::TableBytes(newTable)};
+    edit::CommitResult result;
+    const bool attempted = WriteRecorded({description, {table}, &oldImage, &newImage}, [&] {
+        result = edit::CommitRewrite(target, oldTable, newTable, oldImage, newImage, *files_);
+        return result.ok() || result.newPairInPlace;
+    });
     FilesWritten();
+    if (!attempted) {
+        return false;
+    }
     if (result.ok()) {
         return true;
     }
@@ -326,6 +340,8 @@ void velmora::cmdOfs_Click() {
     request.left = Left + Width / 3;
     request.top = Top + Height / 2;
     const std::u16string answer = platform_.InputBox(request);
+    // The write and its step start from the files as they are after the question.
+    reads_.Forget();
 
     cmdOfs.Enabled = true;
     cmdFind.Enabled = true;
@@ -345,15 +361,19 @@ void velmora::cmdOfs_Click() {
     store::PutWord(word, 0, static_cast<std::uint16_t>(*value));
     std::array<std::uint8_t, 2> shown{};  // the entry as the window read it
     store::PutWord(shown, 0, static_cast<std::uint16_t>(current));
-    const store::WriteResult written = store::WriteBytesAt(
-        *files_, MessagePath(), static_cast<std::uint64_t>(lngOfsPos - 1), shown, word);
-    FilesWritten();
-    if (written.changedOnDisk) {
+    const auto written = WriteMessageBytes(
+        MessageAddress(lstBlock.ListIndex() + 1, (box ? box->ListIndex() : 0) + 1) +
+            u" 오프셋 수정",
+        static_cast<std::uint64_t>(lngOfsPos - 1), shown, word);
+    if (!written) {
+        return;
+    }
+    if (written->changedOnDisk) {
         RefuseChangedOnDisk(lstBlock.ListIndex());
         return;
     }
-    if (!written.ok()) {
-        Tell(WriteFailureText(kCannotWriteMessageFile, written));
+    if (!written->ok()) {
+        Tell(WriteFailureText(kCannotWriteMessageFile, *written));
         return;
     }
     intMsgOfs = store::LI(static_cast<std::int32_t>(*value));

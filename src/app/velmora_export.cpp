@@ -97,10 +97,9 @@ Repacked Repack(const lists::ListFile<Entry>& file, const lists::ListPlace& plac
     return std::move(*region);
 }
 
-// Everything is read and checked before the executable is touched; the write itself is
-// journaled beside the message file, so that a crash in the middle is undone at the next load.
-std::u16string ApplyExeList(const std::u16string& exe, const std::filesystem::path& msg,
-                            const lists::ListPlace& place, bool characters, store::FileSystem& fs) {
+// The list's text file read, checked and packed into the new bytes of its region, before the
+// executable is touched.
+Repacked PackExeList(const std::u16string& exe, const lists::ListPlace& place, bool characters) {
     const std::filesystem::path textPath(exe + ListFileSuffix(characters));
     const std::u16string unreadable = textPath.u16string() + u"를 불러오는 데에 실패했습니다.";
     const auto text =
@@ -108,15 +107,14 @@ std::u16string ApplyExeList(const std::u16string& exe, const std::filesystem::pa
     if (!text) {
         return unreadable;
     }
-    const Repacked repacked = characters ? Repack(lists::ReadCharacterFile(*text), place, true,
-                                                  unreadable, lists::PackCharacters)
-                                         : Repack(lists::ReadCityFile(*text), place, false,
-                                                  unreadable, lists::PackCities);
-    if (const auto* refusal = std::get_if<std::u16string>(&repacked)) {
-        return *refusal;
-    }
-    const edit::CommitResult written = edit::PatchExecutable(
-        std::filesystem::path(exe), msg, place.tableStart, std::get<store::Bytes>(repacked), fs);
+    return characters
+               ? Repack(lists::ReadCharacterFile(*text), place, true, unreadable,
+                        lists::PackCharacters)
+               : Repack(lists::ReadCityFile(*text), place, false, unreadable, lists::PackCities);
+}
+
+// What the window says after the journaled write of a list.
+std::u16string ExeListWritten(const std::u16string& exe, const edit::CommitResult& written) {
     if (written.failure == edit::CommitFailure::Journal) {
         return u"기록 파일 때문에 적용하지 못했습니다. 남은 기록 파일이 있으면 데이터를 다시 "
                u"불러와 마무리하고, 없으면 그 폴더에 쓸 수 있는지 확인하세요.\r\n" +
@@ -262,9 +260,34 @@ void velmora::mnuListEXE_Click(int index) {
         Tell(ExtractExeList(*files_, exe, *place, characters));
         return;
     }
-    const std::u16string applied = ApplyExeList(exe, MessagePath(), *place, characters, *files_);
+    ApplyExeList(*place, characters);
+}
+
+// The write is journaled beside the message file, so that a crash in the middle is undone at
+// the next load, and recorded in the change history before it.
+void velmora::ApplyExeList(const lists::ListPlace& place, bool characters) {
+    const std::u16string exe = txtSrc[0].Text;
+    const Repacked repacked = PackExeList(exe, place, characters);
+    if (const auto* refusal = std::get_if<std::u16string>(&repacked)) {
+        Tell(*refusal);
+        return;
+    }
+    const auto& bytes = std::get<store::Bytes>(repacked);
+    const auto old = store::ReadBytesAt(ExePath(), place.tableStart, bytes.size());
+    if (!old) {
+        Tell(u"실행파일을 읽을 수 없습니다.\r\n" + exe);
+        return;
+    }
+    const history::Region region{history::GameFile::Executable, place.tableStart, *old, bytes};
+    edit::CommitResult written;
+    const bool attempted = WriteRecorded({ListName(characters) + u" 적용", {region}}, [&] {
+        written = edit::PatchExecutable(ExePath(), MessagePath(), place.tableStart, bytes, *files_);
+        return written.ok();
+    });
     FilesWritten();
-    Tell(applied);
+    if (attempted) {
+        Tell(ExeListWritten(exe, written));
+    }
 }
 
 }  // namespace velmora::app

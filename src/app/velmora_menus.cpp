@@ -58,6 +58,10 @@ void velmora::BuildFileMenu() {
     mnuPoImport =
         MakeAction("mnuPoImport", u"번역 파일(PO) 적용…", [this] { mnuPoImport_Click(); });
     mnuPoImport.Enabled = false;
+    mnuUndo = MakeAction("mnuUndo", u"마지막 변경 되돌리기", [this] { mnuUndo_Click(); });
+    mnuUndo.Enabled = false;
+    mnuHistory = MakeAction("mnuHistory", u"변경 기록…", [this] { mnuHistory_Click(); });
+    mnuHistory.Enabled = false;
 
     mnuDcpy = MakeMenuItem("mnuDcpy", u"Direct Copy");
     AddItems(mnuDCopy, "mnuDCopy",
@@ -70,7 +74,8 @@ void velmora::BuildFileMenu() {
     mnu = MakeMenuItem("mnu", u"-");
     mnuEnd = MakeMenuItem("mnuEnd", u"종료");
     mnuEnd.Click = [this] { mnuEnd_Click(); };
-    mnuFile.Children = {Entry(mnuLoad),  Entry(mnuPoExport), Entry(mnuPoImport), Entry(mnuDcpy),
+    mnuFile.Children = {Entry(mnuLoad),  Entry(mnuPoExport), Entry(mnuPoImport),
+                        Entry(mnuUndo),  Entry(mnuHistory),  Entry(mnuDcpy),
                         Entry(mnuDtran), Entry(mnu),         Entry(mnuEnd)};
 }
 

@@ -126,13 +126,7 @@ void velmora::mnuPoImport_Click() {
         return;
     }
     const bool applied = ApplyTranslation(*table, *file, plan);
-    // The lists and the message shown are read again from what is on disk now; selecting the
-    // message again shows it.
-    ComboBox* box = SelectedItemBox();
-    const int shown = box != nullptr ? box->ListIndex() : -1;
-    if (LoadMessageIndex(true, true) && box != nullptr && shown >= 0) {
-        box->SetListIndex(std::min(shown, box->ListCount() - 1));
-    }
+    ReadListsAgain();
     if (applied) {
         std::vector<std::u16string> lines;
         for (const po::PlannedChange& change : plan.changes) {
@@ -152,7 +146,9 @@ bool velmora::ApplyTranslation(const store::BlockTable& table, const store::Byte
         Tell(RewriteRefusal(rewrite.error));
         return false;
     }
-    return CommitNewImage(table, file, rewrite.table, rewrite.image);
+    return CommitNewImage(
+        table, file, rewrite.table, rewrite.image,
+        u"PO 적용: 메세지 " + Num(static_cast<std::int64_t>(plan.changes.size())) + u"개");
 }
 
 void velmora::ShowPoResult(const std::u16string& heading,

@@ -278,8 +278,11 @@ bool velmora::StartDirectCopy() {
         Tell(CopyRefusal(copy.error));
         return false;
     }
+    const std::u16string description =
+        u"Direct Copy 한글판 " + MessageAddress(source->block, source->message) + u" → " +
+        MessageAddress(target->block, target->message) + u" (" + Num(*count) + u"개)";
     return CommitCrossEditionImage(sources->table, *sources->file, copy.table, copy.image,
-                                   u"지정한 범위의 복사가 완료되었습니다.");
+                                   description, u"지정한 범위의 복사가 완료되었습니다.");
 }
 
 void velmora::SetDirectCopyCaptions(int srcBlock, int srcMsg, int dstBlock, int dstMsg, int count) {
@@ -325,6 +328,7 @@ bool velmora::TransferKoreanTexts() {
         return false;
     }
     return CommitCrossEditionImage(sources->table, *sources->file, result.table, result.image,
+                                   u"Data Transfer: 인물열전과 문화아이템 설명",
                                    u"인물열전과 문화아이템 설명 데이터의 전송이 완료되었습니다.");
 }
 
@@ -380,8 +384,10 @@ std::optional<store::Bytes> velmora::ChooseKoreanMessageFile() {
 bool velmora::CommitCrossEditionImage(const store::BlockTable& oldTable,
                                       const store::Bytes& oldImage,
                                       const store::BlockTable& newTable,
-                                      const store::Bytes& newImage, const std::u16string& done) {
-    if (!CommitNewImage(oldTable, oldImage, newTable, newImage)) {
+                                      const store::Bytes& newImage,
+                                      const std::u16string& description,
+                                      const std::u16string& done) {
+    if (!CommitNewImage(oldTable, oldImage, newTable, newImage, description)) {
         return false;
     }
     Tell(done);

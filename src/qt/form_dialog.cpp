@@ -27,16 +27,16 @@ QPlainTextEdit* MakeTextBox(QDialog& dialog, const FormDialogParts& parts) {
     return box;
 }
 
-QPushButton* MakeButton(QDialog& dialog, const controls::CommandButton& model,
-                        const std::function<void()>& click) {
+}  // namespace
+
+QPushButton* MakeFormButton(QDialog& dialog, const controls::CommandButton& model,
+                            const std::function<void()>& click) {
     auto* button = new QPushButton(ToQString(model.Caption), &dialog);
     button->setObjectName(QString::fromStdString(model.Name));
     button->setAccessibleName(SpokenName(model.Caption));
     QObject::connect(button, &QPushButton::clicked, &dialog, click);
     return button;
 }
-
-}  // namespace
 
 void ShowFormDialog(QWidget* parent, const FormDialogParts& parts, const FormDialogButton& before) {
     QDialog dialog(parent);
@@ -45,9 +45,9 @@ void ShowFormDialog(QWidget* parent, const FormDialogParts& parts, const FormDia
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (before.button != nullptr) {
-        buttons->addWidget(MakeButton(dialog, *before.button, before.click));
+        buttons->addWidget(MakeFormButton(dialog, *before.button, before.click));
     }
-    QPushButton* main = MakeButton(dialog, *parts.button, parts.buttonClick);
+    QPushButton* main = MakeFormButton(dialog, *parts.button, parts.buttonClick);
     main->setDefault(true);
     buttons->addWidget(main);
     auto* page = new QVBoxLayout(&dialog);

@@ -7,6 +7,8 @@
 
 #include "controls/controls.h"
 
+class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace velmora::qt {
@@ -32,5 +34,9 @@ struct FormDialogButton {
 
 void ShowFormDialog(QWidget* parent, const FormDialogParts& parts,
                     const FormDialogButton& before = {});
+
+// A button of a form's window: its design name, its caption read aloud, its click.
+QPushButton* MakeFormButton(QDialog& dialog, const controls::CommandButton& model,
+                            const std::function<void()>& click);
 
 }  // namespace velmora::qt

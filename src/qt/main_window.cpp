@@ -21,6 +21,7 @@
 #include "qt/desktop_identity.h"
 #include "qt/form_controls.h"
 #include "qt/form_dialog.h"
+#include "qt/history_dialog.h"
 #include "qt/menu_view.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
@@ -365,6 +366,8 @@ void MainWindow::ShowForm(const std::string& formName) {
                         {},
                         QSize(640, 400)},
                        {&result.cmdCopy, [&result] { result.cmdCopy_Click(); }});
+    } else if (formName == forms::frmHistory::kName) {
+        ShowHistoryDialog(this, form_.HistoryForm);
     }
 }
 

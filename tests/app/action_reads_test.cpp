@@ -67,9 +67,10 @@ TEST_F(ActionReadsTest, EachActionReadsTheTableAndTheMessageFileOnce) {
              form.optEdit_Click();
          },
          2},
-        // The write reads the bytes at its place first, to find another program's change.
-        {"a same-length apply: read, check the place, write, read again",
-         [&] { form.cmdEdit_Click(0); }, 5},
+        // The write reads the bytes at its place first, to find another program's change;
+        // the change history reads the executable whole for the step's fingerprint.
+        {"a same-length apply: read, record the step, check the place, write, read again",
+         [&] { form.cmdEdit_Click(0); }, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

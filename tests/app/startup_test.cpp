@@ -47,10 +47,11 @@ TEST_F(StartupTest, MenusCarryTheirCaptionsShortcutsAndGroups) {
     EXPECT_EQ(form.mnuS_EvePKC[0].Caption, u"원령 출현");
     EXPECT_EQ(form.mnuS_EvNKMM[2].Caption, u"대국에서 찾아온 인재");
     // The file menu in its designed order (the translation items added below the path
-    // items are pinned down in po_test.cpp).
+    // items are pinned down in po_test.cpp, the history items in history_test.cpp).
     std::vector<std::string> file;
     for (const auto& entry : form.mnuFile.Children) {
-        if (entry.item != &form.mnuPoExport && entry.item != &form.mnuPoImport) {
+        if (entry.item != &form.mnuPoExport && entry.item != &form.mnuPoImport &&
+            entry.item != &form.mnuUndo && entry.item != &form.mnuHistory) {
             file.push_back(entry.item ? entry.item->Name : entry.group->front().Name);
         }
     }

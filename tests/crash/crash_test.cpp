@@ -547,10 +547,18 @@ TEST_F(JournalStateTest, TheLoadSaysWhatItFoundAndDidForEachJournalState) {
                 EXPECT_EQ(FilesIn(work_), before);
                 break;
             case Files::OldPair:
-            case Files::NewPair:
+            case Files::NewPair: {
                 EXPECT_EQ(ReadPair(work_), row.files == Files::OldPair ? oldPair_ : newPair_);
-                EXPECT_EQ(FilesIn(work_).size(), 2u) << "journal or temporary file left";
+                // Besides the pair, only the change history's step of the interrupted write.
+                const auto files = FilesIn(work_);
+                EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                        [](const auto& file) {
+                                            return !file.first.starts_with("MESSAGE.DX.history/");
+                                        }),
+                          2)
+                    << "journal or temporary file left";
                 break;
+            }
         }
     }
 }

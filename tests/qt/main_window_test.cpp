@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -32,6 +33,7 @@
 #include <stdexcept>
 
 #include "core/codec/view_text.h"
+#include "core/history/history.h"
 #include "qt/form_controls.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_test_support.h"
@@ -607,6 +609,63 @@ TEST_F(QtWindowTest, EditPanelLabelsFollowTypingAndListsShowSizesAsTooltips) {
     EXPECT_NE(budget.text(), before);
     EXPECT_EQ(budget.text(), QString::fromStdU16String(form.lblBudget.Caption));
     EXPECT_EQ(tokens.text(), QStringLiteral("제어 코드가 원문과 다릅니다 · 빠짐: ||| · 추가: ||"));
+}
+
+// The file menu's two history items, read aloud by their captions; the history window lists
+// the steps newest first with its two buttons, and its close button closes it.
+TEST_F(QtWindowTest, HistoryItemsOpenTheHistoryWindowWithItsListAndButtons) {
+    const GamePair pair = velmora::testing::WritePkPair(dir.path());
+    const auto exe = velmora::testing::ReadFile(pair.exe);
+    const auto msg = velmora::testing::ReadFile(pair.msg);
+    store::RealFileSystem files;
+    for (const char16_t* description :
+         {u"BLOCK01/MSG001 같은 길이 편집", u"BLOCK02/MSG002 오프셋 수정"}) {
+        const history::Region region{history::GameFile::Message, 10, {msg[10]}, {msg[10]}};
+        ASSERT_TRUE(
+            history::Record(pair.msg, {description, exe, msg, {region}, std::nullopt}, 50, files));
+    }
+    LoadThroughWidgets(pair);
+
+    QMenu& file = Find<QMenu>("mnuFile");
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(&file);
+    ASSERT_NE(menu, nullptr);
+    QStringList spoken;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        spoken.push_back(menu->child(i)->text(QAccessible::Name));
+    }
+    for (const auto& [name, caption] :
+         {std::pair{"mnuUndo", QStringLiteral("마지막 변경 되돌리기")},
+          std::pair{"mnuHistory", QStringLiteral("변경 기록…")}}) {
+        QAction& action = Find<QAction>(name);
+        EXPECT_EQ(action.text(), caption) << name;
+        EXPECT_TRUE(action.isEnabled()) << name;
+        EXPECT_TRUE(spoken.contains(caption)) << name;
+    }
+
+    dialogs.ExpectOnce<QDialog>([](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("frmHistory"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("변경 기록"));
+        auto* steps = dialog.findChild<QListWidget*>(QStringLiteral("lstSteps"));
+        ASSERT_NE(steps, nullptr);
+        EXPECT_EQ(steps->accessibleName(), QStringLiteral("변경 기록 목록"));
+        ASSERT_EQ(steps->count(), 2);
+        EXPECT_TRUE(
+            steps->item(0)->text().endsWith(QStringLiteral("  BLOCK02/MSG002 오프셋 수정")));
+        EXPECT_TRUE(
+            steps->item(1)->text().endsWith(QStringLiteral("  BLOCK01/MSG001 같은 길이 편집")));
+        EXPECT_EQ(steps->currentRow(), 0);
+        auto* undo = dialog.findChild<QPushButton*>(QStringLiteral("cmdUndo"));
+        auto* close = dialog.findChild<QPushButton*>(QStringLiteral("cmdClose"));
+        ASSERT_NE(undo, nullptr);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(undo->accessibleName(), QStringLiteral("되돌리기"));
+        EXPECT_EQ(close->accessibleName(), QStringLiteral("닫기"));
+        EXPECT_TRUE(undo->isEnabled());
+        QTest::mouseClick(close, Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    Find<QAction>("mnuHistory").trigger();
+    EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 }  // namespace
