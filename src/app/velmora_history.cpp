@@ -138,6 +138,10 @@ bool velmora::UndoSteps(std::size_t count) {
     } else if (planned.refusal == history::UndoRefusal::DamagedStep) {
         Tell(u"변경 기록이 손상되었거나 기록해 둔 파일이 바뀌어 되돌릴 수 없습니다." +
              FolderText(history::HistoryFolder(MessagePath())));
+    } else if (planned.plan.before == files) {
+        // Steps whose writes a crash stopped before they changed anything, or a step and its
+        // own undo: there is nothing to put back.
+        Tell(u"두 파일이 이미 그 변경 전과 같아 바꿀 것이 없습니다.");
     } else if (!planned.plan.filesChanged || platform_.AskYesNo(kFilesChanged, Caption)) {
         const history::UndoResult result = history::ApplyUndo(
             {ExePath(), MessagePath(), *start}, files, planned.plan, history::KeptSteps(), *files_);

@@ -243,10 +243,25 @@ TEST_F(WindowHistoryTest, UndoOfFilesChangedSinceAsksAndNoChangesNothing) {
     EXPECT_TRUE(OnDisk() == before);
 }
 
-TEST_F(WindowHistoryTest, NothingToUndoIsSaid) {
+TEST_F(WindowHistoryTest, NothingToUndoOrNothingToPutBackIsSaid) {
     pair = LoadPk();
     form.mnuUndo_Click();
     EXPECT_EQ(Boxes(), Texts{u"되돌릴 변경이 없습니다."});
+
+    // A step and its undo together leave the files as they are.
+    EditInPlace(5, u"XXXX005");
+    form.mnuUndo_Click();
+    const Files undone = OnDisk();
+    platform.yesNoAnswers = {true};
+    platform.onShowModal = [&](const std::string&) {
+        form.HistoryForm.lstSteps.SetListIndex(1);
+        platform.boxes.clear();
+        form.HistoryForm.cmdUndo_Click();
+    };
+    form.mnuHistory_Click();
+    EXPECT_EQ(Boxes().back(), u"두 파일이 이미 그 변경 전과 같아 바꿀 것이 없습니다.");
+    EXPECT_TRUE(OnDisk() == undone);
+    EXPECT_EQ(Steps().steps.size(), 2u);
 }
 
 TEST_F(WindowHistoryTest, WindowListsNewestFirstAndUndoesTheChosenStepWithTheNewerOnes) {

@@ -668,5 +668,48 @@ TEST_F(QtWindowTest, HistoryItemsOpenTheHistoryWindowWithItsListAndButtons) {
     EXPECT_TRUE(dialogs.AllAnswered());
 }
 
+// The history window's undo button asks, undoes the chosen step through the model and shows
+// the list again with the undo as the newest step.
+TEST_F(QtWindowTest, HistoryWindowUndoesTheChosenStepAndListsTheUndo) {
+    const GamePair pair = velmora::testing::WritePkPair(dir.path());
+    const auto exe = velmora::testing::ReadFile(pair.exe);
+    const auto msg = velmora::testing::ReadFile(pair.msg);
+    auto changed = msg;
+    changed[10] ^= 0x01;
+    store::RealFileSystem files;
+    const history::Region region{history::GameFile::Message, 10, {msg[10]}, {changed[10]}};
+    ASSERT_TRUE(history::Record(
+        pair.msg, {u"BLOCK01/MSG001 같은 길이 편집", exe, msg, {region}, std::nullopt}, 50, files));
+    velmora::testing::WriteFile(pair.msg, changed);
+    LoadThroughWidgets(pair);
+
+    dialogs.Expect([](QWidget& dialog) {
+        auto* undo = dialog.findChild<QPushButton*>(QStringLiteral("cmdUndo"));
+        EXPECT_NE(undo, nullptr);
+        if (undo != nullptr) {
+            QTimer::singleShot(0, undo, &QPushButton::click);  // its questions open on top
+        }
+        return true;
+    });
+    dialogs.ExpectOnce<QMessageBox>([](QMessageBox& question) {
+        EXPECT_TRUE(
+            question.text().startsWith(QStringLiteral("가장 최근의 변경 1개를 되돌립니다.")));
+        question.button(QMessageBox::Yes)->click();
+    });
+    ExpectMessageBoxStartingWith(dialogs, QStringLiteral("변경을 되돌렸습니다."));
+    dialogs.ExpectOnce<QDialog>([](QDialog& dialog) {
+        auto* steps = dialog.findChild<QListWidget*>(QStringLiteral("lstSteps"));
+        ASSERT_NE(steps, nullptr);
+        ASSERT_EQ(steps->count(), 2);
+        EXPECT_TRUE(steps->item(0)->text().endsWith(
+            QStringLiteral("  되돌리기: BLOCK01/MSG001 같은 길이 편집")));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdClose")),
+                          Qt::LeftButton);
+    });
+    Find<QAction>("mnuHistory").trigger();
+    EXPECT_TRUE(dialogs.AllAnswered());
+    EXPECT_EQ(velmora::testing::ReadFile(pair.msg), msg);
+}
+
 }  // namespace
 }  // namespace velmora::qt
