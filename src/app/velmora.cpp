@@ -285,7 +285,7 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     if (!file) {
         return false;
     }
-    index_ = store::IndexMessageFile(*file, *table, blnKorean);
+    IndexOnce(file, *table);
     strBadOfs = store::FormatBadOfs(index_.anomalies);
     if (!blnQuiet) {
         for (const auto& anomaly : index_.anomalies) {
@@ -308,6 +308,17 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     }
     ShowListToolTips(index_);
     return true;
+}
+
+// The handlers of one action share one reading of the files, and so one index of it.
+void velmora::IndexOnce(const std::shared_ptr<const store::Bytes>& file,
+                        const store::BlockTable& table) {
+    const bool sameReading = indexedFrom_.file.lock() == file && indexedFrom_.table == table &&
+                             indexedFrom_.korean == blnKorean;
+    if (!sameReading) {
+        index_ = store::IndexMessageFile(*file, table, blnKorean);
+        indexedFrom_ = {file, table, blnKorean};
+    }
 }
 
 // A list's entries follow from its count alone, so a list whose count stays is

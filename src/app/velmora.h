@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -264,6 +265,8 @@ class velmora {
     void FilesWritten() { reads_.Forget(); }
     void FillMessageLists(const store::MessageIndex& index);
     void ShowListToolTips(const store::MessageIndex& index);
+    bool ListToolTipsCurrent(const store::MessageIndex& index) const;
+    void IndexOnce(const std::shared_ptr<const store::Bytes>& file, const store::BlockTable& table);
     void StartEditChecks(int block);
     void ShowEditChecks();
     edit::MarkDifference MarksAgainstOriginal() const;
@@ -344,6 +347,19 @@ class velmora {
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
     ActionReads reads_;
     // Read once when the edit panel opens, so that typing reads no file.
+    // The reading index_ was made from; the bytes are gone once the action has ended.
+    struct IndexSource {
+        std::weak_ptr<const store::Bytes> file;
+        store::BlockTable table{};
+        bool korean = false;
+    };
+    IndexSource indexedFrom_;
+    // What the list tips were last written from.
+    struct TipSource {
+        std::vector<std::vector<std::uint16_t>> entries;
+        store::BlockSizes sizes{};
+    };
+    TipSource tipsShownFor_;
     std::int64_t editBlockBytes_ = 0;
     std::vector<std::u16string> editMarks_;
     // Damaged step folders already reported, so that each is reported at one load only.

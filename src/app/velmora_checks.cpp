@@ -63,7 +63,27 @@ std::vector<std::u16string> MessageTips(const std::vector<std::uint16_t>& entrie
 
 }  // namespace
 
+// The tips follow from the entries and the block sizes alone; a load or a click that finds
+// them as they were keeps the tips it has instead of writing twelve thousand texts again.
+bool velmora::ListToolTipsCurrent(const store::MessageIndex& index) const {
+    const auto sameEntries = [](const store::BlockHeader& block,
+                                const std::vector<std::uint16_t>& shown) {
+        return block.entries == shown;
+    };
+    return tipsShownFor_.sizes == lngBlockSize &&
+           std::equal(index.blocks.begin(), index.blocks.end(), tipsShownFor_.entries.begin(),
+                      tipsShownFor_.entries.end(), sameEntries);
+}
+
 void velmora::ShowListToolTips(const store::MessageIndex& index) {
+    if (ListToolTipsCurrent(index)) {
+        return;
+    }
+    tipsShownFor_.sizes = lngBlockSize;
+    tipsShownFor_.entries.clear();
+    for (const store::BlockHeader& block : index.blocks) {
+        tipsShownFor_.entries.push_back(block.entries);
+    }
     std::vector<std::u16string> blockTips;
     for (std::size_t k = 0; k < index.blocks.size() && k < cmbItem.size(); ++k) {
         const std::vector<std::uint16_t>& entries = index.blocks[k].entries;

@@ -435,6 +435,7 @@ void MainWindow::ConnectListChoices() {
 // the game files.
 void MainWindow::RunHandler(const std::function<void()>& handler) {
     const auto action = form_.BeginAction();
+    const auto focus = platform_.HoldFocus();  // moves once the window below is up to date
     handler();
     Sync();
     SyncSoon();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <utility>
 
 #include "controls/controls.h"
 #include "platform/file_attributes.h"
@@ -205,8 +206,26 @@ void QtPlatform::SetFocus(const std::string& controlName) {
     if (window_ == nullptr) {
         return;
     }
+    if (focusHolds_ > 0) {
+        heldFocus_ = controlName;
+        return;
+    }
     // The target may only now become visible or enabled in the model.
     ShowWindowState();
+    FocusControl(controlName);
+}
+
+void QtPlatform::EndFocusHold() {
+    if (--focusHolds_ > 0 || heldFocus_.empty()) {
+        return;
+    }
+    const std::string controlName = std::exchange(heldFocus_, {});
+    if (window_ != nullptr) {
+        FocusControl(controlName);
+    }
+}
+
+void QtPlatform::FocusControl(const std::string& controlName) {
     if (auto* widget = window_->findChild<QWidget*>(QString::fromStdString(controlName))) {
         widget->setFocus(Qt::OtherFocusReason);
     }

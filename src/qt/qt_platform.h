@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -32,6 +33,22 @@ class QtPlatform : public platform::Platform {
                 std::function<void(const std::string&)> showForm);
     void Detach();
 
+    // While a person's action runs, a focus request waits for its end, when the window
+    // already shows the model's final state: the window is not brought up to date for
+    // every request on the way, and the last request wins. Keys sent meanwhile are
+    // queued and reach the control focused at the end.
+    class FocusHold {
+      public:
+        explicit FocusHold(QtPlatform& platform) : platform_(platform) { ++platform_.focusHolds_; }
+        ~FocusHold() { platform_.EndFocusHold(); }
+        FocusHold(const FocusHold&) = delete;
+        FocusHold& operator=(const FocusHold&) = delete;
+
+      private:
+        QtPlatform& platform_;
+    };
+    [[nodiscard]] FocusHold HoldFocus() { return FocusHold(*this); }
+
     void MsgBox(const std::u16string& text, const std::u16string& title) override;
     bool AskYesNo(const std::u16string& text, const std::u16string& title) override;
     std::u16string InputBox(const platform::InputBoxRequest& request) override;
@@ -51,6 +68,8 @@ class QtPlatform : public platform::Platform {
 
   private:
     void ShowWindowState();
+    void EndFocusHold();
+    void FocusControl(const std::string& controlName);
     std::u16string RunFileDialog(QFileDialog::AcceptMode mode, const std::u16string& title,
                                  const std::u16string& fileName, const std::u16string& filter);
     QWidget* KeyboardFocus() const;
@@ -59,6 +78,8 @@ class QtPlatform : public platform::Platform {
     QPointer<QWidget> window_;
     std::function<void()> showState_;
     std::function<void(const std::string&)> showForm_;
+    int focusHolds_ = 0;
+    std::string heldFocus_;  // the last request while held; empty when none
 };
 
 }  // namespace velmora::qt

@@ -17,6 +17,13 @@ class EditChecksTest : public FormTest {
         const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
         return table[static_cast<std::size_t>(block)] - table[static_cast<std::size_t>(block - 1)];
     }
+    // "메세지 80개 · 5000 / 65535 byte (7.6%)"
+    std::u16string BlockTip(const GamePair& pair, int block, int messages) {
+        const std::int64_t bytes = BlockBytes(pair, block);
+        const std::int64_t tenths = bytes * 1000 / 65535;
+        return u"메세지 " + U(messages) + u"개 · " + U(bytes) + u" / 65535 byte (" +
+               U(tenths / 10) + u"." + U(tenths % 10) + u"%)";
+    }
     std::u16string Budget(std::int64_t newLength, std::int64_t oldLength, std::int64_t room) {
         return u"길이 " + U(newLength) + u" byte (원래 " + U(oldLength) +
                u" byte) · 블록 남은 공간 " + U(room) + u" / 65535 byte";
@@ -119,16 +126,27 @@ TEST_F(EditChecksTest, DifferentControlCodesAskOnceBeforeEitherApply) {
 
 TEST_F(EditChecksTest, ListTooltipsShowBlockUseAndMessageLengths) {
     const GamePair pair = LoadPk();
-    const std::int64_t bytes = BlockBytes(pair, 2);
-    const std::int64_t tenths = bytes * 1000 / 65535;
-    EXPECT_EQ(form.lstBlock.ItemToolTips().at(1), u"메세지 80개 · " + U(bytes) +
-                                                      u" / 65535 byte (" + U(tenths / 10) + u"." +
-                                                      U(tenths % 10) + u"%)");
+    EXPECT_EQ(form.lstBlock.ItemToolTips().at(1), BlockTip(pair, 2, 80));
     const std::vector<BlockMessages> blocks = PkBlocks();
     for (int message : {1, 40, 80}) {
         EXPECT_EQ(form.cmbItem[1].ItemToolTips().at(static_cast<std::size_t>(message - 1)),
                   U(static_cast<std::int64_t>(MessageBytes(blocks, 2, message).size())) + u" byte");
     }
+}
+
+// The tips are kept while the files stay as they were; a file another program changed between
+// two actions gives new tips at the next one.
+TEST_F(EditChecksTest, ListTooltipsFollowAFileChangedByAnotherProgram) {
+    LoadPk();
+    PkOptions fewer;
+    fewer.counts[1] = 60;
+    const GamePair pair = WritePk(fewer);
+    form.lstBlock.SetListIndex(1);
+    EXPECT_EQ(form.lstBlock.ItemToolTips().at(1), BlockTip(pair, 2, 60));
+    EXPECT_EQ(form.cmbItem[1].ItemToolTips().size(), 60u);
+    const std::vector<BlockMessages> blocks = PkBlocks(fewer);
+    EXPECT_EQ(form.cmbItem[1].ItemToolTips().at(59),
+              U(static_cast<std::int64_t>(MessageBytes(blocks, 2, 60).size())) + u" byte");
 }
 
 }  // namespace
