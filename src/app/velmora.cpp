@@ -164,9 +164,32 @@ std::optional<store::BlockTable> velmora::ReadTableOrTell() {
     const auto start = StartOffset();
     auto table = start ? reads_.Table(ExePath(), *start) : std::nullopt;
     if (!table) {
-        Tell(u"실행파일을 읽을 수 없습니다.\r\n" + ExePath().u16string());
+        Tell(TableUnreadableText(start));
     }
     return table;
+}
+
+// A block the executable's table puts where no block starts: the table is at fault, not the
+// message file whose header it then misreads.
+std::u16string velmora::TableMisfitText(int block, const store::BlockTable& table) const {
+    return u"실행파일의 메세지 블록 테이블이 메세지파일과 맞지 않습니다. 테이블의 " +
+           BlockName(block) + u" 시작 위치 " + Num(table[static_cast<std::size_t>(block - 1)]) +
+           u"에서 메세지 블록이 시작하지 않습니다. 실행파일이 손상되었거나 이 메세지파일의 "
+           u"실행파일이 아닌지 확인하세요.\r\n" +
+           ExePath().u16string() + u" (시작 오프셋 " + Num(StartOffset().value_or(0)) + u")";
+}
+
+// An executable too short for a table at the start offset is readable: the offset is another
+// edition's (or no edition's), and that is what the person can put right.
+std::u16string velmora::TableUnreadableText(std::optional<std::int32_t> start) const {
+    const auto length = store::FileLength(ExePath());
+    if (start && length && *length < static_cast<std::uint64_t>(*start) + store::kTableBytes) {
+        return u"실행파일이 시작 오프셋 " + Num(*start) +
+               u"보다 짧아 그 자리에 메세지 블록 테이블이 없습니다. 다른 판의 시작 오프셋이 "
+               u"아닌지 확인하세요.\r\n" +
+               ExePath().u16string();
+    }
+    return u"실행파일을 읽을 수 없습니다.\r\n" + ExePath().u16string();
 }
 
 std::shared_ptr<const store::Bytes> velmora::ReadMessageFileOrTell() {
@@ -287,6 +310,10 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     }
     IndexOnce(file, *table);
     strBadOfs = store::FormatBadOfs(index_.anomalies);
+    if (const int misplaced = store::FirstMisplacedBlock(*file, *table, blnKorean, index_)) {
+        Tell(TableMisfitText(misplaced, *table));
+        return false;
+    }
     if (!blnQuiet) {
         for (const auto& anomaly : index_.anomalies) {
             if (anomaly.block - 1 == lstBlock.ListIndex()) {

@@ -265,11 +265,30 @@ bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
     const edit::Rewrite rewrite =
         edit::RewriteBlock(*file, *table, blnKorean, intBlockNo, intMsgNo, bytWork);
     if (rewrite.error != edit::RewriteError::None) {
-        Tell(RewriteRefusal(rewrite.error));
+        Tell(RewriteRefusalFor(rewrite.error, *file, *table));
         return false;
     }
     return CommitNewImage(*table, *file, rewrite.table, rewrite.image,
                           MessageAddress(intBlockNo, intMsgNo) + u" 편집");
+}
+
+// A rewrite that does not read back as the headers say, on a file shorter than they say: the
+// cause is the cut, and the person is told where it is.
+std::u16string velmora::RewriteRefusalFor(edit::RewriteError error, const store::Bytes& file,
+                                          const store::BlockTable& table) {
+    const bool unreadable = error == edit::RewriteError::ReadBackMismatch ||
+                            error == edit::RewriteError::RunOutsideBlock;
+    const auto cut = unreadable
+                         ? store::FindTruncation(file, table, blnKorean,
+                                                 store::IndexMessageFile(file, table, blnKorean))
+                         : std::nullopt;
+    if (!cut) {
+        return RewriteRefusal(error);
+    }
+    return u"메세지파일이 잘려 있어 길이를 변경할 수 없습니다. " + BlockName(cut->block) +
+           u"까지 읽으려면 파일이 " + Num(cut->needed) + u"바이트는 되어야 하는데 " +
+           Num(static_cast<std::int64_t>(file.size())) +
+           u"바이트입니다. 파일은 바뀌지 않았습니다.\r\n" + MessagePath().u16string();
 }
 
 bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,

@@ -1,3 +1,4 @@
+#include "core/edit/journal.h"
 #include "core/store/block_table.h"
 #include "core/store/file_system.h"
 #include "core/store/words.h"
@@ -18,6 +19,13 @@ class EditTest : public FormTest {
         const auto at = text.find(from);
         ASSERT_NE(at, std::u16string::npos);
         text.replace(at, from.size(), to);
+    }
+    // Lengthens block 3's message 4 by two bytes and applies it, answering "Yes".
+    void ApplyLongerMessage() {
+        Edit(3, 4);
+        ReplaceInEditText(u"B03M004", u"B03M004XY");
+        platform.yesNoAnswers = {true};
+        form.cmdEdit_Click(0);
     }
     store::BlockTable TableOnDisk(const GamePair& pair) {
         return *store::ReadBlockTableAt(pair.exe, pair.startOffset);
@@ -186,6 +194,64 @@ TEST_F(EditTest, FailureAtAnyFileOperationLeavesBothFilesAsTheyWere) {
     }
     EXPECT_TRUE(succeeded);
     EXPECT_EQ(ReadFile(pair.msg).size(), msgBefore.size() + 2);
+}
+
+// The executable and the message file as one file, reached by a hard link or a symbolic link:
+// a PK message file whose last message runs past the start offset and holds the block table
+// there. A change of length is refused before anything is written.
+TEST_F(EditTest, LengthChangeIsRefusedWhenTheExecutableAndTheMessageFileAreOneFile) {
+    for (const bool symbolic : {false, true}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        TempDir folder;
+        PkOptions options;
+        options.withTrailer = false;
+        const MessageFileImage image = BuildMessageFile(PkBlocks(options), false);
+        Bytes both = image.bytes;
+        both.resize(static_cast<std::size_t>(kPkStartOffsetA) + kTableBytes + 16);
+        for (std::size_t k = 0; k < image.blockStarts.size(); ++k) {
+            store::PutInt32(both, static_cast<std::size_t>(kPkStartOffsetA) + 4 * k,
+                            image.blockStarts[k]);
+        }
+        const GamePair pair{folder.path() / "game.exe", folder.path() / "MESSAGE.DX",
+                            kPkStartOffsetA};
+        WriteFile(pair.msg, both);
+        if (symbolic) {
+            std::filesystem::create_symlink(pair.msg, pair.exe);
+        } else {
+            std::filesystem::create_hard_link(pair.msg, pair.exe);
+        }
+        PointAt(pair);
+        form.cmdLoad_Click();
+        ApplyLongerMessage();
+        EXPECT_EQ(Boxes().back(),
+                  u"실행파일과 메세지파일이 같은 파일입니다. 두 경로를 확인하세요. 아무 파일도 "
+                  u"바뀌지 않았습니다.\r\n" +
+                      std::filesystem::canonical(pair.msg).u16string());
+        EXPECT_EQ(ReadFile(pair.msg), both);
+        EXPECT_FALSE(std::filesystem::exists(edit::TempPath(pair.msg)));
+        EXPECT_FALSE(std::filesystem::exists(edit::JournalPath(pair.msg)));
+        form.cmdEdit_Click(1);
+    }
+}
+
+// A message file cut short inside block 11: a change of length in block 3, which is whole,
+// cannot be checked, and the refusal says where the file is cut.
+TEST_F(EditTest, LengthChangeOnAMessageFileCutShortNamesTheCut) {
+    const GamePair pair = WritePk();
+    const auto size = std::filesystem::file_size(pair.msg) - 5000;
+    std::filesystem::resize_file(pair.msg, size);
+    const Bytes msg = ReadFile(pair.msg);
+    const Bytes exe = ReadFile(pair.exe);
+    form.cmdLoad_Click();
+    ApplyLongerMessage();
+    EXPECT_EQ(Boxes().back(),
+              u"메세지파일이 잘려 있어 길이를 변경할 수 없습니다. BLOCK11까지 "
+              u"읽으려면 파일이 " +
+                  U(TableOnDisk(pair)[11]) + u"바이트는 되어야 하는데 " +
+                  U(static_cast<std::int64_t>(size)) +
+                  u"바이트입니다. 파일은 바뀌지 않았습니다.\r\n" + pair.msg.u16string());
+    EXPECT_EQ(ReadFile(pair.msg), msg);
+    EXPECT_EQ(ReadFile(pair.exe), exe);
 }
 
 TEST_F(EditTest, KoreanEditionChangesLengthsOnlyOnceUnlocked) {

@@ -430,6 +430,25 @@ TEST_F(ExeListRefusalTest, OnlyKnownExecutablesLongEnoughForTheirListsAreTouched
     EXPECT_EQ(std::filesystem::file_size(pk.exe), 1960000u);
 }
 
+// The Korean edition's start offset lies past the end of a PK executable: the person is told
+// the table is not at that offset in this file, not that the file cannot be read.
+TEST_F(ExeListRefusalTest, AStartOffsetOfAnotherEditionIsNamedWithTheFile) {
+    const GamePair pk = WritePk();
+    const Bytes before = ReadFile(pk.exe);
+    form.cmbOfs.Text = U(kKoreanStartOffset);
+    for (const int command : {0, 1}) {
+        platform.boxes.clear();
+        form.mnuListEXE_Click(command);
+        EXPECT_EQ(Boxes(),
+                  std::vector<std::u16string>{
+                      u"실행파일이 시작 오프셋 9264892보다 짧아 그 자리에 메세지 블록 "
+                      u"테이블이 없습니다. 다른 판의 시작 오프셋이 아닌지 확인하세요.\r\n" +
+                      pk.exe.u16string()});
+    }
+    EXPECT_EQ(ReadFile(pk.exe), before);
+    EXPECT_FALSE(std::filesystem::exists(Beside(pk.exe, "-b1.txt")));
+}
+
 TEST_F(ExeListRefusalTest, ExtractionStopsAtAPointerOutsideItsArea) {
     const GamePair pair = WritePk();
     const ExeListPositions at = *ExeListPositionsFor(pair.startOffset);

@@ -154,6 +154,36 @@ TEST_F(LoadTest, CountOf999IsLoadedAnd1000IsRefusedLeavingTheListsAlone) {
     EXPECT_EQ(form.lstBlock.ListCount(), 12);
 }
 
+// One foreign byte in the executable's table moves a block start off the block: the load
+// names the executable's table, not the message file's block it then misreads (a count above
+// 999, or entries that fall), and fills no list.
+TEST_F(LoadTest, AForeignByteInTheExecutablesTableIsBlamedOnTheTable) {
+    struct Case {
+        int entry;
+        std::int32_t shift;
+    };
+    for (const Case c : {Case{1, 1}, Case{5, 16}, Case{8, 256}}) {
+        SCOPED_TRACE(c.entry);
+        TempDir folder;
+        const GamePair pair = WritePkPair(folder.path());
+        const auto table = store::ReadBlockTableAt(pair.exe, pair.startOffset);
+        const std::int32_t moved = (*table)[static_cast<std::size_t>(c.entry)] + c.shift;
+        PatchTableEntry(pair, c.entry, moved);
+        PointAt(pair);
+        platform.boxes.clear();
+        form.cmdLoad_Click();
+        EXPECT_EQ(Boxes(),
+                  std::vector<std::u16string>{
+                      u"실행파일의 메세지 블록 테이블이 메세지파일과 맞지 않습니다. 테이블의 "
+                      u"BLOCK" +
+                      U(c.entry < 9 ? "0" : "") + U(c.entry + 1) + u" 시작 위치 " + U(moved) +
+                      u"에서 메세지 블록이 시작하지 않습니다. 실행파일이 손상되었거나 이 "
+                      u"메세지파일의 실행파일이 아닌지 확인하세요.\r\n" +
+                      pair.exe.u16string() + u" (시작 오프셋 1949984)"});
+        EXPECT_EQ(form.lstBlock.ListCount(), 0);
+    }
+}
+
 TEST_F(LoadTest, LastMessageOfBlock12StopsBeforeTheTrailerOnlyWhenThereIsOne) {
     for (bool trailer : {true, false}) {
         SCOPED_TRACE(trailer);

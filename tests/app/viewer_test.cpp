@@ -92,13 +92,18 @@ TEST_F(ViewerTest, MessageEndingInALeadByteGivesItBackToTheNextMessageOnce) {
     form.cmdLoad_Click();
 
     std::u16string captionWhileOpen;
-    platform.onBox = [&](const ShownBox&) { captionWhileOpen = form.Frame3.Caption; };
+    std::uint16_t entryWhileOpen = 0;
+    platform.onBox = [&](const ShownBox&) {
+        captionWhileOpen = form.Frame3.Caption;
+        entryWhileOpen = EntryOnDisk(pair, 3, 4);
+    };
     SelectMessage(3, 3);
     EXPECT_EQ(
         Boxes(),
         (std::vector<std::u16string>{u"MSG004의 오프셋에서 문제를 발견하여 값을 수정하였습니다."}));
     EXPECT_EQ(captionWhileOpen.rfind(u"메세지 BLOCK03/MSG003의 내용 보기 (bofs:", 0), 0u);
     EXPECT_EQ(captionWhileOpen.substr(captionWhileOpen.size() - 4), u")>>>");
+    EXPECT_EQ(entryWhileOpen, original) << "announced before the repair was on disk";
     EXPECT_EQ(EntryOnDisk(pair, 3, 4), original);
     // The next message is shown, starting with its first syllable again.
     EXPECT_EQ(form.cmbItem[2].ListIndex(), 3);
@@ -111,6 +116,31 @@ TEST_F(ViewerTest, MessageEndingInALeadByteGivesItBackToTheNextMessageOnce) {
     EXPECT_EQ(platform.boxes.size(), 1u);
     EXPECT_EQ(form.bytMsg, MessageBytes(blocks, 3, 3));
     EXPECT_EQ(EntryOnDisk(pair, 3, 4), original);
+}
+
+// Block 12 is cut inside its header: message 2 ends in 05 and a lead byte, but the entry of
+// message 3 runs past the end of the file. Viewing reports the damage and writes nothing.
+TEST_F(ViewerTest, AnEntryCutByTheEndOfTheFileIsReportedAsDamagedNotRepaired) {
+    PkOptions options;
+    options.withTrailer = false;
+    const GamePair pair = WritePk(options);
+    const auto table = store::ReadBlockTableAt(pair.exe, pair.startOffset);
+    const auto block12 = static_cast<std::size_t>((*table)[11]);
+    // count 3; entry 1 = 05 B0 (message 2's bytes), entry 2 = 2, and one byte of entry 3 = 4.
+    Bytes msg = ReadFile(pair.msg);
+    msg.resize(block12);
+    msg.insert(msg.end(), {0x03, 0x00, 0x05, 0xB0, 0x02, 0x00, 0x04});
+    WriteFile(pair.msg, msg);
+    form.cmdLoad_Click();
+    SelectMessage(12, 2);
+    ASSERT_FALSE(platform.boxes.empty());
+    EXPECT_EQ(Boxes().back(),
+              u"메세지 블록12이 손상되었습니다. 다음 메세지의 오프셋이 파일 끝을 "
+              u"벗어나 수정하지 않았습니다.");
+    for (const std::u16string& text : Boxes()) {
+        EXPECT_EQ(text.find(u"수정하였습니다"), std::u16string::npos) << "announced a repair";
+    }
+    EXPECT_EQ(ReadFile(pair.msg), msg);
 }
 
 TEST_F(ViewerTest, LastMessageOfABlockIsNeverRepaired) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "core/store/file_system.h"
 
@@ -41,6 +42,9 @@ class FaultInjectingFileSystem final : public FileSystem {
         failError_ = error;
     }
     void FailFirst(Operation kind, int error) { FailNth(kind, 1, error); }
+    // FailNth counts no operation on a path under this folder, nor on a handle opened there,
+    // so that a test can aim at the writes that follow another writer's (a history step's).
+    void CountNothingUnder(const std::filesystem::path& folder) { uncounted_ = folder; }
     // Every opening of this file fails with -error, as for a file the user may not write.
     void RefuseOpening(const std::filesystem::path& path, int error) {
         refusedPath_ = path;
@@ -74,9 +78,9 @@ class FaultInjectingFileSystem final : public FileSystem {
     // Runs one counted operation: `work` normally, `fault` (given the error to report) when
     // it is the one to fail.
     template <typename Work, typename Fault>
-    auto Step(Operation kind, int defaultError, Work work, Fault fault) {
+    auto Step(Operation kind, int defaultError, Work work, Fault fault, bool uncounted = false) {
         ++count_;
-        const bool byKind = failKind_ == kind && ++kindCount_ == failKindAt_;
+        const bool byKind = !uncounted && failKind_ == kind && ++kindCount_ == failKindAt_;
         const bool failing = count_ == failAt_ || byKind;
         failed_ = failed_ || failing;
         auto result = failing ? fault(byKind ? failError_ : defaultError) : work();
@@ -86,6 +90,8 @@ class FaultInjectingFileSystem final : public FileSystem {
         return result;
     }
     std::int64_t ChoppyWrite(int handle, ByteSpan bytes, std::uint64_t pos);
+    bool Uncounted(const std::filesystem::path& path) const;
+    bool Uncounted(int handle) const { return uncountedHandles_.contains(handle); }
 
     FileSystem& inner_;
     int failAt_;
@@ -100,6 +106,8 @@ class FaultInjectingFileSystem final : public FileSystem {
     bool choppy_ = false;
     bool interruptNext_ = true;
     std::function<void(int)> after_;
+    std::filesystem::path uncounted_;
+    std::set<int> uncountedHandles_;
 };
 
 }  // namespace velmora::store

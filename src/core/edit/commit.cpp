@@ -235,17 +235,23 @@ CommitResult PatchExecutable(const std::filesystem::path& typedExe,
     if (const int result = WriteJournal(fs, msg, journal); result != 0) {
         return Failure(CommitFailure::Journal, paths.journal, result);
     }
-    if (const int result = store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, bytes);
-        result != 0) {
-        // The old bytes go back; if that fails too the journal stays for the next load.
+    // The old bytes go back; if that fails too the journal stays and the next load undoes it.
+    const auto undo = [&] {
         if (store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, old) == 0 &&
             Discard(fs, paths.journal)) {
             fs.SyncFolder(paths.folder);
         }
+    };
+    if (const int result = store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, bytes);
+        result != 0) {
+        undo();
         return Failure(CommitFailure::Executable, exe, result);
     }
     if (const int removed = store::RemoveIfPresent(fs, paths.journal); removed != 0) {
-        return Failure(CommitFailure::Journal, paths.journal, removed);  // the next load undoes it
+        // A journal that stays would undo the apply at the next load, after the person was
+        // told it was done: it is undone now instead.
+        undo();
+        return Failure(CommitFailure::Journal, paths.journal, removed);
     }
     fs.SyncFolder(paths.folder);  // a journal that comes back only undoes the whole apply
     return {};

@@ -55,9 +55,10 @@ CommitResult CommitRewrite(const CommitTarget& target, const store::BlockTable& 
 
 // Overwrites `bytes` of the executable at `pos` in place (an executable list apply), with
 // the old bytes of that region recorded in a journal beside the message file and flushed
-// before the executable is touched. A failed write puts the old bytes back; a crash is
-// undone at the next load. Refused when an earlier write left its journal. The result's
-// file names what failed: the journal, or the executable.
+// before the executable is touched. A failed write, or a journal that cannot be removed
+// after it, puts the old bytes back; a crash is undone at the next load. Refused when an
+// earlier write left its journal (a journal failure with no error). The result's file names
+// what failed: the journal, or the executable.
 CommitResult PatchExecutable(const std::filesystem::path& exe, const std::filesystem::path& msg,
                              std::uint64_t pos, store::ByteSpan bytes, store::FileSystem& fs);
 

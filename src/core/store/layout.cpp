@@ -263,6 +263,56 @@ MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table, bool korea
     return index;
 }
 
+std::optional<Truncation> FindTruncation(ByteSpan file, const BlockTable& table, bool korean,
+                                         const MessageIndex& index) {
+    const int realBlocks = std::min(LastBlockNumber(korean), static_cast<int>(index.blocks.size()));
+    for (int k = 1; k <= realBlocks; ++k) {
+        const BlockHeader& header = index.blocks[static_cast<std::size_t>(k - 1)];
+        std::int64_t needed = header.end();
+        for (int i = 1; i <= header.count(); ++i) {
+            needed = std::max(needed, header.entry(i));
+        }
+        if (k < LastBlockNumber(korean)) {
+            needed = std::max(needed, TableEntry(table, k + 1));
+        }
+        if (needed > FileSize(file)) {
+            return Truncation{k, needed};
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool FollowsTheBlockBefore(ByteSpan file, const BlockTable& table, int block) {
+    const std::int64_t start = TableEntry(table, block);
+    const std::int64_t before = TableEntry(table, block - 1);
+    if (start <= 0 || start > FileSize(file)) {
+        return false;
+    }
+    const bool emptyBefore = start == before + 2 && WordAt(file, before) == 0;
+    return emptyBefore || file[static_cast<std::size_t>(start - 1)] == kSeparator;
+}
+
+bool HeaderBroken(const MessageIndex& index, int block) {
+    return index.overfullBlock == block ||
+           std::any_of(index.anomalies.begin(), index.anomalies.end(),
+                       [block](const OffsetAnomaly& a) { return a.block == block; });
+}
+
+}  // namespace
+
+int FirstMisplacedBlock(ByteSpan file, const BlockTable& table, bool korean,
+                        const MessageIndex& index) {
+    const int read = index.complete() ? LastBlockNumber(korean) : index.overfullBlock;
+    for (int k = 2; k <= read; ++k) {
+        if (HeaderBroken(index, k) && !FollowsTheBlockBefore(file, table, k)) {
+            return k;
+        }
+    }
+    return 0;
+}
+
 std::string FormatBadOfs(const std::vector<OffsetAnomaly>& anomalies) {
     std::string text;
     for (const auto& a : anomalies) {

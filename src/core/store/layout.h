@@ -76,6 +76,23 @@ struct MessageIndex {
 // data of the executable, so blocks 10 to 12 are taken as empty.
 MessageIndex IndexMessageFile(ByteSpan file, const BlockTable& table, bool korean);
 
+// Where a message file is cut short: the first block whose header, messages or end (the
+// next block's start) lie past the end of the file, and the length that block needs.
+struct Truncation {
+    int block = 0;            // 1-based
+    std::int64_t needed = 0;  // the file must be at least this long for that block
+};
+std::optional<Truncation> FindTruncation(ByteSpan file, const BlockTable& table, bool korean,
+                                         const MessageIndex& index);
+
+// The first block (2 or later) whose header is broken (too many messages, or entries that
+// fall) and whose start, as the executable's table gives it, does not follow the block before
+// it: every block's last message closes with 0x05 right before the next block's start, and an
+// empty block is just its count. Such a block start comes from the table, not from the message
+// file. 0 when there is none.
+int FirstMisplacedBlock(ByteSpan file, const BlockTable& table, bool korean,
+                        const MessageIndex& index);
+
 // The number of real blocks: 9 in the Korean edition, 12 in the PK edition.
 int LastBlockNumber(bool korean);
 
