@@ -83,7 +83,8 @@ void BM_PoDecodeEveryMessage(benchmark::State& state) {
         for (const store::BlockHeader& block : pair.index.blocks) {
             for (int i = 1; i <= block.count(); ++i) {
                 const std::int64_t start = block.entry(i);
-                const std::int64_t end = i < block.count() ? block.entry(i + 1) : start + kLength;
+                const std::int64_t end =
+                    i < block.count() ? block.entry(i + 1) : start + std::int64_t{kLength};
                 benchmark::DoNotOptimize(codec::DecodeMsg(store::ByteSpan(pair.msg).subspan(
                     static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
             }

@@ -38,7 +38,7 @@ Request ReadRequest(store::ByteSpan p) {
     Request request;
     request.block = 1 + p[0] % store::kBlockCount;
     request.messageChoice = p[1] | (p[2] << 8);
-    request.length = p[3] | ((p[4] & 1) << 8);
+    request.length = std::size_t{p[3]} | (std::size_t{p[4]} & 1) << 8;
     request.srcBlock = 1 + p[5] % store::kKoreanBlockCount;
     request.srcFirst = 1 + p[6];
     request.count = 1 + p[7] % 8;

@@ -51,7 +51,7 @@ int ToViewPosition(const std::u16string& modelText, int modelPosition) {
 int ToModelPosition(const std::u16string& modelText, int viewPosition) {
     std::size_t i = 0;
     for (int view = 0; view < viewPosition && i < modelText.size(); ++view) {
-        i += IsCrLfAt(modelText, i) ? 2 : 1;
+        i += IsCrLfAt(modelText, i) ? 2u : 1u;
     }
     return static_cast<int>(i);
 }

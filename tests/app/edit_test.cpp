@@ -141,8 +141,9 @@ TEST_F(EditTest, BlockWithAnyOffsetFallRefusesLengthChanges) {
     Bytes msg = ReadFile(pair.msg);
     const store::BlockTable table = TableOnDisk(pair);
     for (const std::size_t block : {1u, 2u}) {
-        const std::size_t entry9 = static_cast<std::size_t>(table[block]) + 2 * 9;
-        store::PutWord(msg, entry9, static_cast<std::uint16_t>(store::WordAt(msg, entry9 - 2) - 1));
+        const std::int64_t entry9 = table[block] + 2 * 9;
+        store::PutWord(msg, static_cast<std::size_t>(entry9),
+                       static_cast<std::uint16_t>(store::WordAt(msg, entry9 - 2) - 1));
     }
     WriteFile(pair.msg, msg);
     form.cmdLoad_Click();

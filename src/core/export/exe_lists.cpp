@@ -50,6 +50,11 @@ std::uint32_t AddressAt(store::ByteSpan region, std::size_t pos) {
     return static_cast<std::uint32_t>(store::Int32At(region, static_cast<std::int64_t>(pos)));
 }
 
+// A city's coordinate: a signed 16-bit word.
+std::int16_t CoordinateAt(store::ByteSpan region, std::size_t pos) {
+    return static_cast<std::int16_t>(store::WordAt(region, static_cast<std::int64_t>(pos)));
+}
+
 // The text file as it is written: CP949 lines ended by CR LF, texts in double quotes.
 class TextWriter {
   public:
@@ -323,9 +328,9 @@ Extracted ExtractCities(store::ByteSpan region, const ListPlace& place) {
         const std::size_t coordinates = kCoordinateTableStart + i * kWordBytes;
         out.Quoted(name.bytes);
         out.Separator();
-        out.Number(static_cast<std::int16_t>(store::WordAt(region, coordinates)));
+        out.Number(CoordinateAt(region, coordinates));
         out.Separator();
-        out.Number(static_cast<std::int16_t>(store::WordAt(region, coordinates + 2)));
+        out.Number(CoordinateAt(region, coordinates + 2));
         out.EndLine();
     }
     return {std::move(out).Take()};

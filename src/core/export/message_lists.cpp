@@ -123,7 +123,7 @@ std::vector<std::u16string> CultureItemLines(std::u16string_view display, bool k
         if (!item.empty()) {
             lines.push_back(Label(static_cast<long long>(i / 2)) + u":" + item);
         }
-        i += korean && item == kStone ? 3 : 2;
+        i += korean && item == kStone ? 3u : 2u;
     }
     return lines;
 }

@@ -17,7 +17,7 @@ using Blocks = std::vector<BlockMessages>;
 // A message of `length` bytes of `fill`, closed by the three 0x05 every message ends in.
 inline Bytes Message(std::size_t length, std::uint8_t fill) {
     Bytes bytes(length, fill);
-    std::fill(bytes.end() - std::min<std::size_t>(3, length), bytes.end(), 0x05);
+    std::fill_n(bytes.rbegin(), std::min<std::size_t>(3, length), 0x05);
     return bytes;
 }
 

@@ -173,8 +173,10 @@ TEST(ExtractTest, StopsAtAddressesOutsideTheAreaAndStringsRunningOutOfIt) {
         if (c.unterminatedArea) {
             region.back() = 'x';
         }
-        store::PutInt32(region, c.addressPos,
-                        static_cast<std::int32_t>(place.addressDelta + place.areaStart + c.inArea));
+        store::PutInt32(
+            region, c.addressPos,
+            static_cast<std::int32_t>(
+                static_cast<std::int64_t>(place.addressDelta + place.areaStart) + c.inArea));
         const Extracted extracted =
             c.characters ? ExtractCharacters(region, place) : ExtractCities(region, place);
         EXPECT_EQ(extracted.fault, c.fault);

@@ -144,8 +144,8 @@ File WithGapAfterHeader(const Blocks& blocks, int b) {
     const std::int64_t start = file.table[static_cast<std::size_t>(b - 1)];
     const int count = store::WordAt(file.image, start);
     for (int i = 1; i <= count; ++i) {
-        const auto pos = static_cast<std::size_t>(start + 2 * i);
-        store::PutWord(file.image, pos,
+        const std::int64_t pos = start + 2 * i;
+        store::PutWord(file.image, static_cast<std::size_t>(pos),
                        static_cast<std::uint16_t>(store::WordAt(file.image, pos) + 2));
     }
     file.image.insert(file.image.begin() + start + 2 + 2 * count, 2, 0x00);
@@ -168,8 +168,8 @@ TEST(TransferBaseTexts, RefusesFilesItCannotTransferSafely) {
         longKept[5][static_cast<std::size_t>(i - 1)] = testing::SampleMessageOfLength(6, i, 300);
     }
     File falling = good;
-    const auto fallAt = static_cast<std::size_t>(falling.table[6] + 2 * 100);
-    store::PutWord(falling.image, fallAt,
+    const std::int64_t fallAt = falling.table[6] + 2 * 100;
+    store::PutWord(falling.image, static_cast<std::size_t>(fallAt),
                    static_cast<std::uint16_t>(store::WordAt(falling.image, fallAt - 4)));
     File pastTheEnd = good;
     pastTheEnd.table[8] = static_cast<std::int32_t>(good.image.size() + 1);
