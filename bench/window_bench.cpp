@@ -104,12 +104,11 @@ struct ShownWindow {
     bool MessageShown() const {
         return ProcessEventsUntil([this] { return !view->toPlainText().isEmpty(); });
     }
-    // Loads the pair and chooses the last block; its index.
-    int LoadLastBlock() {
+    // Loads the pair and chooses the last block; its message list.
+    controls::ComboBox& LoadLastBlock() {
         load->click();
-        const int last = store::kBlockCount - 1;
-        form.lstBlock.SetListIndex(last);
-        return last;
+        form.lstBlock.SetListIndex(store::kBlockCount - 1);
+        return form.cmbItem.back();
     }
 };
 
@@ -143,10 +142,10 @@ void BM_WindowRightKey(benchmark::State& state) {
         state.SkipWithError("the window has no block list or message view");
         return;
     }
-    const int last = shown.LoadLastBlock();
+    controls::ComboBox& messages = shown.LoadLastBlock();
     for (auto _ : state) {
         state.PauseTiming();
-        shown.form.cmbItem[last].SetListIndex(0);
+        messages.SetListIndex(0);
         shown.ClearView();
         QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
         state.ResumeTiming();
@@ -156,7 +155,7 @@ void BM_WindowRightKey(benchmark::State& state) {
             break;
         }
     }
-    if (shown.form.cmbItem[last].ListIndex() != 1) {
+    if (messages.ListIndex() != 1) {
         state.SkipWithError("the key did not move to the next message");
     }
 }
@@ -179,8 +178,7 @@ void BM_WindowEditKeystroke(benchmark::State& state) {
         state.SkipWithError("the window has no load button or block list");
         return;
     }
-    const int last = shown.LoadLastBlock();
-    shown.form.cmbItem[last].SetListIndex(static_cast<int>(state.range(0)) / 2);
+    shown.LoadLastBlock().SetListIndex(static_cast<int>(state.range(0)) / 2);
     shown.window->Sync();
     auto* edit = shown.window->findChild<QRadioButton*>("optEdit");
     auto* box = shown.window->findChild<QPlainTextEdit*>("txtEdit");

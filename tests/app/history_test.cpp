@@ -76,8 +76,9 @@ class WindowHistoryTest : public FormTest {
         const MessageFileImage image = BuildMessageFile(blocks, true);
         Bytes msg = image.bytes;
         // Message 4's entry is one too far: message 3 ends in 05 B0.
-        const std::size_t entry4 = static_cast<std::size_t>(image.blockStarts[2]) + 2 * 4;
-        store::PutWord(msg, entry4, static_cast<std::uint16_t>(store::WordAt(msg, entry4) + 1));
+        const std::int64_t entry4 = image.blockStarts[2] + 2 * 4;
+        store::PutWord(msg, static_cast<std::size_t>(entry4),
+                       static_cast<std::uint16_t>(store::WordAt(msg, entry4) + 1));
         WriteFile(pair.msg, msg);
         WriteFile(pair.exe,
                   BuildExecutable(pair.startOffset, image.blockStarts, kPkExecutableSize));
