@@ -125,9 +125,10 @@ GamePair WriteRepairablePair(const stdfs::path& dir) {
     blocks[2][3] = Cp949("가나다");
     blocks[2][3].insert(blocks[2][3].end(), {0x05, 0x05, 0x05});
     const MessageFileImage image = BuildMessageFile(blocks, true);
-    const std::size_t entry = static_cast<std::size_t>(image.blockStarts[2]) + 2 * 4;
+    const std::int64_t entry = image.blockStarts[2] + 2 * 4;
     Bytes msg = image.bytes;
-    store::PutWord(msg, entry, static_cast<std::uint16_t>(store::WordAt(msg, entry) + 1));
+    store::PutWord(msg, static_cast<std::size_t>(entry),
+                   static_cast<std::uint16_t>(store::WordAt(msg, entry) + 1));
     const GamePair pair{dir / kDefaultExeName, dir / kMessageFileName, kPkStartOffsetA};
     WriteFile(pair.exe, BuildExecutable(kPkStartOffsetA, image.blockStarts, kPkExecutableSize));
     WriteFile(pair.msg, msg);
