@@ -3,6 +3,7 @@
 // either exactly as before or wholly the new one.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -430,8 +431,14 @@ std::string Describe(const Writer& writer, const Fault& fault) {
     if (fault.choppy) {
         text << "short and interrupted writes";
     } else {
-        text << "operation kind " << static_cast<int>(fault.op) << " #" << fault.nth
-             << " fails with errno " << fault.error;
+        static constexpr const char* kNames[] = {
+            "Open",     "Write",          "Sync",
+            "Close",    "CopyAttributes", "Rename",
+            "Remove",   "SyncFolder",     "CheckFolderWritable",
+            "ReadFile", "ReadAt",         "Exists"};
+        text << kNames[static_cast<int>(fault.op)] << " #" << fault.nth
+             << (fault.inHistory ? " counting the history step" : "") << " fails with "
+             << std::strerror(fault.error);
     }
     return text.str();
 }
