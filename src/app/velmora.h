@@ -262,8 +262,9 @@ class velmora {
     std::optional<store::BlockTable> ReadTableOrTell();
     std::u16string TableUnreadableText(std::optional<std::int32_t> start) const;
     std::u16string TableMisfitText(int block, const store::BlockTable& table) const;
-    std::u16string RewriteRefusalFor(edit::RewriteError error, const store::Bytes& file,
-                                     const store::BlockTable& table);
+    // The refusal of a rewrite, or, when the message file is cut short, where it is cut.
+    std::u16string RefusalNamingCut(edit::RewriteError error, const std::u16string& refusal,
+                                    const store::Bytes& file, const store::BlockTable& table);
     std::shared_ptr<const store::Bytes> ReadMessageFileOrTell();
     // After anything was written to a game file (or may have been).
     void FilesWritten() { reads_.Forget(); }

@@ -265,7 +265,7 @@ bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
     const edit::Rewrite rewrite =
         edit::RewriteBlock(*file, *table, blnKorean, intBlockNo, intMsgNo, bytWork);
     if (rewrite.error != edit::RewriteError::None) {
-        Tell(RewriteRefusalFor(rewrite.error, *file, *table));
+        Tell(RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), *file, *table));
         return false;
     }
     return CommitNewImage(*table, *file, rewrite.table, rewrite.image,
@@ -274,8 +274,8 @@ bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
 
 // A rewrite that does not read back as the headers say, on a file shorter than they say: the
 // cause is the cut, and the person is told where it is.
-std::u16string velmora::RewriteRefusalFor(edit::RewriteError error, const store::Bytes& file,
-                                          const store::BlockTable& table) {
+std::u16string velmora::RefusalNamingCut(edit::RewriteError error, const std::u16string& refusal,
+                                         const store::Bytes& file, const store::BlockTable& table) {
     const bool unreadable = error == edit::RewriteError::ReadBackMismatch ||
                             error == edit::RewriteError::RunOutsideBlock;
     const auto cut = unreadable
@@ -283,7 +283,7 @@ std::u16string velmora::RewriteRefusalFor(edit::RewriteError error, const store:
                                                  store::IndexMessageFile(file, table, blnKorean))
                          : std::nullopt;
     if (!cut) {
-        return RewriteRefusal(error);
+        return refusal;
     }
     return u"메세지파일이 잘려 있어 길이를 변경할 수 없습니다. " + BlockName(cut->block) +
            u"까지 읽으려면 파일이 " + Num(cut->needed) + u"바이트는 되어야 하는데 " +

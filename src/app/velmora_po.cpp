@@ -143,7 +143,7 @@ bool velmora::ApplyTranslation(const store::BlockTable& table, const store::Byte
                                const po::ImportPlan& plan) {
     const edit::Rewrite rewrite = po::RewriteForImport({file, &table, &index_, blnKorean}, plan);
     if (!rewrite.ok()) {
-        Tell(RewriteRefusalFor(rewrite.error, file, table));
+        Tell(RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), file, table));
         return false;
     }
     return CommitNewImage(

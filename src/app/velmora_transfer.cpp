@@ -275,7 +275,7 @@ bool velmora::StartDirectCopy() {
         edit::CopyMsgRange(*sources->file, sources->table, sources->korean, source->block,
                            source->message, *count, target->block, target->message);
     if (!copy.ok()) {
-        Tell(CopyRefusal(copy.error));
+        Tell(RefusalNamingCut(copy.error, CopyRefusal(copy.error), *sources->file, sources->table));
         return false;
     }
     const std::u16string description =

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/edit/journal.h"
+#include "core/store/block_table.h"
 #include "core/store/file_system.h"
 #include "core/store/words.h"
 #include "form_test_support.h"
@@ -428,6 +429,27 @@ TEST_F(TransferTest, DirectCopyThatWouldOverflowAFieldIsRefusedBeforeAnyWrite) {
         EXPECT_EQ(OnDisk(pair), files);
         EXPECT_TRUE(LeftoversGone(pair));
     }
+}
+
+// A PK message file cut short inside block 11: the copy into block 6 cannot be checked, and
+// the refusal says where the file is cut.
+TEST_F(TransferTest, DirectCopyIntoAMessageFileCutShortNamesTheCut) {
+    const GamePair pair = WritePk();
+    const auto size = std::filesystem::file_size(pair.msg) - 5000;
+    std::filesystem::resize_file(pair.msg, size);
+    form.cmdLoad_Click();
+    const Pair before = OnDisk(pair);
+    SetValues({6, 5, 4, 6, 3});
+    platform.boxes.clear();
+    StartCopy();
+    const auto table = store::ReadBlockTableAt(pair.exe, pair.startOffset);
+    EXPECT_EQ(
+        Boxes(),
+        Texts{u"메세지파일이 잘려 있어 길이를 변경할 수 없습니다. BLOCK11까지 "
+              u"읽으려면 파일이 " +
+              U((*table)[11]) + u"바이트는 되어야 하는데 " + U(static_cast<std::int64_t>(size)) +
+              u"바이트입니다. 파일은 바뀌지 않았습니다.\r\n" + pair.msg.u16string()});
+    EXPECT_EQ(OnDisk(pair), before);
 }
 
 TEST_F(TransferTest, DataTransferPutsTheKoreanBaseTextsInBlocksSixToEight) {
