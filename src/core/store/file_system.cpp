@@ -37,6 +37,25 @@ WriteCause CauseOf(int error) {
     }
 }
 
+// The reads are the same on every system.
+std::optional<Bytes> RealFileSystem::ReadFile(const std::filesystem::path& path) {
+    return ReadWholeFile(path);
+}
+
+std::optional<Bytes> RealFileSystem::ReadAt(const std::filesystem::path& path, std::uint64_t pos,
+                                            std::size_t count) {
+    const auto length = FileLength(path);
+    if (!length || *length < pos || *length - pos < count) {
+        return std::nullopt;
+    }
+    return ReadBytesAt(path, pos, count);
+}
+
+bool RealFileSystem::Exists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 int RemoveIfPresent(FileSystem& fs, const std::filesystem::path& path) {
     const int removed = fs.Remove(path);
     return removed == -ENOENT ? 0 : removed;

@@ -93,22 +93,4 @@ int RealFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
     return Result(::access(folder.c_str(), W_OK | X_OK));
 }
 
-std::optional<Bytes> RealFileSystem::ReadFile(const std::filesystem::path& path) {
-    return ReadWholeFile(path);
-}
-
-std::optional<Bytes> RealFileSystem::ReadAt(const std::filesystem::path& path, std::uint64_t pos,
-                                            std::size_t count) {
-    const auto length = FileLength(path);
-    if (!length || *length < pos || *length - pos < count) {
-        return std::nullopt;
-    }
-    return ReadBytesAt(path, pos, count);
-}
-
-bool RealFileSystem::Exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 }  // namespace velmora::store
