@@ -49,7 +49,7 @@ testing::GamePair WriteGameFiles(const fuzz::GameInput& input) {
     static const WorkFolder work;
     const stdfs::path& folder = work.path();
     for (const auto& entry : stdfs::directory_iterator(folder)) {
-        stdfs::remove(entry.path());  // a journal or temporary file of the last input
+        stdfs::remove_all(entry.path());  // a journal, temporary file or history of the last input
     }
     testing::GamePair pair{folder / "game.exe", folder / "MESSAGE.DX", 0};
     testing::WriteFile(pair.exe, testing::Bytes(input.tableBytes.begin(), input.tableBytes.end()));
