@@ -1,5 +1,7 @@
 #include "app/action_reads.h"
 
+#include <utility>
+
 namespace velmora::app {
 
 std::optional<store::BlockTable> ActionReads::Table(const std::filesystem::path& exe,
@@ -18,16 +20,28 @@ std::shared_ptr<const store::Bytes> ActionReads::MessageFile(const std::filesyst
     if (messageFile_ && messageFile_->path == msg) {
         return messageFile_->bytes;
     }
-    auto read = store::ReadWholeFile(msg);
-    auto bytes = read ? std::make_shared<const store::Bytes>(std::move(*read)) : nullptr;
+    std::shared_ptr<store::Bytes> buffer =
+        spare_ ? std::exchange(spare_, nullptr) : std::make_shared<store::Bytes>();
+    std::shared_ptr<const store::Bytes> bytes;
+    if (store::ReadWholeFileInto(msg, *buffer)) {
+        bytes = std::move(buffer);
+    } else {
+        spare_ = std::move(buffer);
+    }
     if (depth_ > 0) {
-        messageFile_ = FileRead{msg, bytes};
+        messageFile_ = FileRead{msg, bytes, ++readings_};
     }
     return bytes;
 }
 
+// The bytes are dropped; their storage, when nobody holds them any more, takes the next
+// reading, which then fills a buffer the size of the file without clearing it first.
 void ActionReads::Forget() {
     table_.reset();
+    if (messageFile_ && messageFile_->bytes && messageFile_->bytes.use_count() == 1) {
+        // Made non-const above: the storage is ours again.
+        spare_ = std::const_pointer_cast<store::Bytes>(std::move(messageFile_->bytes));
+    }
     messageFile_.reset();
 }
 

@@ -43,6 +43,12 @@ class ActionReads {
     // for their holder after a write or the end of the action.
     std::shared_ptr<const store::Bytes> MessageFile(const std::filesystem::path& msg);
 
+    // Which reading of the disk `bytes` are, while the action holds them: the same number for
+    // the same reading, a new one for every reading, 0 for bytes the action does not hold.
+    std::uint64_t ReadingNumber(const std::shared_ptr<const store::Bytes>& bytes) const {
+        return messageFile_ && bytes && messageFile_->bytes == bytes ? messageFile_->number : 0;
+    }
+
     // After a write: the next reading goes to the disk again.
     void Forget();
 
@@ -55,11 +61,14 @@ class ActionReads {
     struct FileRead {
         std::filesystem::path path;
         std::shared_ptr<const store::Bytes> bytes;
+        std::uint64_t number = 0;
     };
 
     int depth_ = 0;
     std::optional<TableRead> table_;
     std::optional<FileRead> messageFile_;
+    std::uint64_t readings_ = 0;
+    std::shared_ptr<store::Bytes> spare_;  // storage for the next reading, no bytes of value
 };
 
 }  // namespace velmora::app

@@ -149,11 +149,20 @@ void velmora::ClearViewer() {
     txtView.Text.clear();
 }
 
+// A load asks for the paths many times; the text is converted again only when it changed.
+std::filesystem::path velmora::PathMemo::Of(const std::u16string& boxText) {
+    if (!path || text != boxText) {
+        text = boxText;
+        path = std::filesystem::path(boxText);
+    }
+    return *path;
+}
+
 std::filesystem::path velmora::ExePath() const {
-    return std::filesystem::path(txtSrc[0].Text);
+    return exePath_.Of(txtSrc[0].Text);
 }
 std::filesystem::path velmora::MessagePath() const {
-    return std::filesystem::path(txtSrc[1].Text);
+    return messagePath_.Of(txtSrc[1].Text);
 }
 
 std::optional<std::int32_t> velmora::StartOffset() const {
@@ -340,11 +349,12 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
 // The handlers of one action share one reading of the files, and so one index of it.
 void velmora::IndexOnce(const std::shared_ptr<const store::Bytes>& file,
                         const store::BlockTable& table) {
-    const bool sameReading = indexedFrom_.file.lock() == file && indexedFrom_.table == table &&
-                             indexedFrom_.korean == blnKorean;
+    const std::uint64_t reading = reads_.ReadingNumber(file);
+    const bool sameReading = reading != 0 && indexedFrom_.reading == reading &&
+                             indexedFrom_.table == table && indexedFrom_.korean == blnKorean;
     if (!sameReading) {
         index_ = store::IndexMessageFile(*file, table, blnKorean);
-        indexedFrom_ = {file, table, blnKorean};
+        indexedFrom_ = {reading, table, blnKorean};
     }
 }
 

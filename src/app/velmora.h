@@ -352,9 +352,15 @@ class velmora {
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
     ActionReads reads_;
     // Read once when the edit panel opens, so that typing reads no file.
-    // The reading index_ was made from; the bytes are gone once the action has ended.
+    struct PathMemo {
+        std::u16string text;
+        std::optional<std::filesystem::path> path;
+        std::filesystem::path Of(const std::u16string& boxText);
+    };
+    mutable PathMemo exePath_, messagePath_;
+    // The reading of the action index_ was made from (0: none the action holds).
     struct IndexSource {
-        std::weak_ptr<const store::Bytes> file;
+        std::uint64_t reading = 0;
         store::BlockTable table{};
         bool korean = false;
     };

@@ -53,6 +53,26 @@ Widget* Named(QWidget* parent, const std::string& name) {
     return widget;
 }
 
+// A label of a fixed number of lines, wrapped at the width its layout gives it, whose size
+// never follows its text: the edit panel's labels change with every key, and a change then
+// repaints the label alone instead of laying the whole window out again.
+class SteadyLabel : public QLabel {
+  public:
+    static constexpr int kLines = 2;
+    explicit SteadyLabel(QWidget* parent) : QLabel(parent) {
+        setWordWrap(true);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QMargins margins = contentsMargins();
+        return {0, fontMetrics().lineSpacing() * kLines + margins.top() + margins.bottom() +
+                       2 * margin()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool hasHeightForWidth() const override { return false; }
+    int heightForWidth(int /*width*/) const override { return -1; }
+};
+
 void SetCaption(QLabel* widget, const QString& caption) {
     widget->setText(caption);
 }
@@ -190,10 +210,9 @@ void MainWindow::CreateControls() {
     for (std::size_t i = 0; i < cmdEdit_.size(); ++i) {
         cmdEdit_[i] = Named<QPushButton>(this, form_.cmdEdit[i].Name);
     }
-    lblBudget_ = Named<QLabel>(this, form_.lblBudget.Name);
-    lblTokens_ = Named<QLabel>(this, form_.lblTokens.Name);
+    lblBudget_ = Named<SteadyLabel>(this, form_.lblBudget.Name);
+    lblTokens_ = Named<SteadyLabel>(this, form_.lblTokens.Name);
     for (QLabel* label : {lblBudget_, lblTokens_}) {
-        label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }

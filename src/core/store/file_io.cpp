@@ -69,18 +69,26 @@ std::optional<std::uint64_t> FileLength(const std::filesystem::path& path) {
 }
 
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path) {
+    Bytes bytes;
+    if (!ReadWholeFileInto(path, bytes)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool ReadWholeFileInto(const std::filesystem::path& path, Bytes& bytes) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-        return std::nullopt;
+        return false;
     }
-    Bytes bytes(static_cast<std::size_t>(info.st_size));
+    bytes.resize(static_cast<std::size_t>(info.st_size));
     const ssize_t n = ReadFully(fd.get(), bytes.data(), bytes.size(), 0);
     if (n < 0) {
-        return std::nullopt;
+        return false;
     }
     bytes.resize(static_cast<std::size_t>(n));
-    return bytes;
+    return true;
 }
 
 bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,

@@ -18,6 +18,9 @@ std::optional<std::uint64_t> FileLength(const std::filesystem::path& path);
 
 // The whole file; nullopt when it cannot be opened or read.
 std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path);
+// The same into `bytes`, whose storage is reused: what the file overwrites is not cleared
+// first. False, with `bytes` unspecified, when the file cannot be read.
+bool ReadWholeFileInto(const std::filesystem::path& path, Bytes& bytes);
 
 // Exactly out.size() bytes from `pos` into the caller's buffer, which need not be
 // initialised; false when the file is shorter or cannot be read.
