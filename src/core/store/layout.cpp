@@ -217,9 +217,20 @@ bool TrailerHolds(ByteSpan image, const BlockTable& table) {
 BlockHeader ReadBlockHeader(ByteSpan file, std::int64_t start) {
     BlockHeader header{start, {}};
     const int count = WordAt(file, start);
-    header.entries.reserve(static_cast<std::size_t>(count));
+    header.entries.resize(static_cast<std::size_t>(count));
+    const std::int64_t end = EntryPos(start, count + 1);
+    if (start >= 0 && end <= FileSize(file)) {
+        // The whole header lies in the file, as it does but in damaged files: no bounds to
+        // check word by word.
+        const std::uint8_t* word = file.data() + EntryPos(start, 1);
+        for (std::uint16_t& entry : header.entries) {
+            entry = static_cast<std::uint16_t>(word[0] | (word[1] << 8));
+            word += 2;
+        }
+        return header;
+    }
     for (int i = 1; i <= count; ++i) {
-        header.entries.push_back(WordAt(file, EntryPos(start, i)));
+        header.entries[static_cast<std::size_t>(i - 1)] = WordAt(file, EntryPos(start, i));
     }
     return header;
 }
