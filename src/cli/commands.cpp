@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include <algorithm>
-#include <ctime>
 #include <ostream>
 
 #include "cli/game_files.h"
@@ -102,19 +101,9 @@ std::u16string CountText(std::size_t count) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-std::string LocalTime(std::int64_t seconds) {
-    const auto time = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    char text[32] = {};
-    if (localtime_r(&time, &local) == nullptr ||
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
-        return std::to_string(seconds);
-    }
-    return text;
-}
-
 std::string StepLine(const history::Step& step) {
-    return step.folder.filename().string() + "  " + LocalTime(step.time) + "  " +
+    return step.folder.filename().string() + "  " +
+           history::LocalTimeText(step.time).value_or(std::to_string(step.time)) + "  " +
            codec::Utf8Of(step.description);
 }
 
@@ -129,18 +118,10 @@ std::string DamagedLine(const history::DamagedStep& step) {
 
 // Steps and damaged steps as one list, newest first.
 std::vector<std::string> HistoryLines(const history::Listing& listing) {
-    std::vector<std::pair<std::uint64_t, std::string>> lines;
-    for (const history::Step& step : listing.steps) {
-        lines.emplace_back(step.number, StepLine(step));
-    }
-    for (const history::DamagedStep& step : listing.damaged) {
-        lines.emplace_back(step.number, DamagedLine(step));
-    }
-    std::sort(lines.begin(), lines.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::string> texts;
-    for (auto& line : lines) {
-        texts.push_back(std::move(line.second));
+    for (const history::ListedStep& entry : history::NewestFirst(listing)) {
+        texts.push_back(entry.damaged != nullptr ? DamagedLine(*entry.damaged)
+                                                 : StepLine(*entry.step));
     }
     return texts;
 }
@@ -148,11 +129,7 @@ std::vector<std::string> HistoryLines(const history::Listing& listing) {
 // Why the planned undo cannot go on, or empty when it can.
 std::string UndoRefusal(const history::Listing& listing, const history::UndoPlanResult& planned,
                         const UndoRequest& request) {
-    // A damaged step newer than every readable one is the step to undo.
-    const bool newestDamaged =
-        !listing.damaged.empty() &&
-        (listing.steps.empty() || listing.damaged.front().number > listing.steps.front().number);
-    if (newestDamaged || planned.refusal == history::UndoRefusal::DamagedStep) {
+    if (planned.refusal == history::UndoRefusal::DamagedStep) {
         return "되돌릴 단계나 그보다 새 단계가 손상되었거나, 그 단계가 남긴 옛 메세지 파일이 "
                "바뀌어 되돌릴 수 없습니다. (velmora-cli history로 확인하세요.)";
     }

@@ -1,7 +1,6 @@
 #include "forms/history.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace velmora::forms {
 
@@ -12,7 +11,8 @@ std::u16string Ascii(const std::string& text) {
 }
 
 std::u16string StepText(const history::Step& step) {
-    return StepTimeText(step.time) + u"  " + step.description;
+    const std::optional<std::string> time = history::LocalTimeText(step.time);
+    return (time ? Ascii(*time) : std::u16string(u"(시각 모름)")) + u"  " + step.description;
 }
 
 std::u16string DamagedText(const history::DamagedStep& step) {
@@ -22,30 +22,15 @@ std::u16string DamagedText(const history::DamagedStep& step) {
 
 }  // namespace
 
-std::u16string StepTimeText(std::int64_t time) {
-    const auto seconds = static_cast<std::time_t>(time);
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) {
-        return u"(시각 모름)";
-    }
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return Ascii(text);
-}
-
-// Steps and damaged folders interleaved by their numbers, newest first.
 void frmHistory::Form_Load(const std::filesystem::path& msg) {
     msg_ = msg;
     const history::Listing listing = history::ListSteps(msg);
     std::vector<std::u16string> entries;
     damaged_.clear();
-    auto step = listing.steps.begin();
-    auto damaged = listing.damaged.begin();
-    while (step != listing.steps.end() || damaged != listing.damaged.end()) {
-        const bool takeDamaged = damaged != listing.damaged.end() &&
-                                 (step == listing.steps.end() || damaged->number > step->number);
-        entries.push_back(takeDamaged ? DamagedText(*damaged++) : StepText(*step++));
-        damaged_.push_back(takeDamaged);
+    for (const history::ListedStep& entry : history::NewestFirst(listing)) {
+        entries.push_back(entry.damaged != nullptr ? DamagedText(*entry.damaged)
+                                                   : StepText(*entry.step));
+        damaged_.push_back(entry.damaged != nullptr);
     }
     lstSteps.SetItems(std::move(entries));
     if (lstSteps.ListCount() > 0) {

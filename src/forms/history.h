@@ -43,7 +43,4 @@ class frmHistory {
     std::vector<bool> damaged_;  // per entry of lstSteps
 };
 
-// "2026-12-13 01:02:03", local time.
-std::u16string StepTimeText(std::int64_t time);
-
 }  // namespace velmora::forms

@@ -258,6 +258,30 @@ void RemoveOldest(const fs::path& history, int keep) {
 
 }  // namespace
 
+std::vector<ListedStep> NewestFirst(const Listing& listing) {
+    std::vector<ListedStep> entries;
+    for (const Step& step : listing.steps) {
+        entries.push_back({step.number, &step, nullptr});
+    }
+    for (const DamagedStep& damaged : listing.damaged) {
+        entries.push_back({damaged.number, nullptr, &damaged});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const ListedStep& a, const ListedStep& b) { return a.number > b.number; });
+    return entries;
+}
+
+std::optional<std::string> LocalTimeText(std::int64_t time) {
+    const auto seconds = static_cast<std::time_t>(time);
+    std::tm local{};
+    char text[32] = {};
+    if (localtime_r(&seconds, &local) == nullptr ||
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
+        return std::nullopt;
+    }
+    return std::string(text);
+}
+
 int KeptSteps() {
     const char* value = std::getenv("VELMORA_HISTORY_STEPS");
     if (value == nullptr) {

@@ -74,6 +74,20 @@ struct Listing {
     std::vector<DamagedStep> damaged;
 };
 
+// One entry of the history as it is shown: a readable step or a damaged one.
+struct ListedStep {
+    std::uint64_t number = 0;
+    const Step* step = nullptr;            // set for a readable step
+    const DamagedStep* damaged = nullptr;  // set for a damaged one
+};
+
+// The readable and the damaged steps of `listing` as one list, newest first; the entries
+// point into `listing`.
+std::vector<ListedStep> NewestFirst(const Listing& listing);
+
+// "2026-12-13 01:02:03", the step's time in local time; nullopt when it has none.
+std::optional<std::string> LocalTimeText(std::int64_t time);
+
 std::filesystem::path HistoryFolder(const std::filesystem::path& msg);
 
 // Reads the history beside the message file; a missing history is an empty one.

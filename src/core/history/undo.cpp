@@ -62,8 +62,12 @@ bool AccountedFor(const Step& step, const Pair& files) {
 
 UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& files) {
     UndoPlanResult result;
-    if (count == 0 || listing.steps.empty()) {
+    if (count == 0 || (listing.steps.empty() && listing.damaged.empty())) {
         result.refusal = UndoRefusal::NoSteps;
+        return result;
+    }
+    if (listing.steps.empty()) {  // only damaged steps: the newest cannot be undone
+        result.refusal = UndoRefusal::DamagedStep;
         return result;
     }
     // A damaged step among those to undo, or newer than them, breaks the chain.

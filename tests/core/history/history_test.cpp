@@ -170,6 +170,17 @@ TEST_F(HistoryTest, MissingOrDamagedStepFoldersAreListedAndStopAnUndoThroughThem
     ASSERT_EQ(listing.steps.size(), 2u);
     EXPECT_EQ(PlanUndo(listing, 1, OnDisk()).refusal, UndoRefusal::DamagedStep);
     EXPECT_EQ(PlanUndo(Listing{}, 1, OnDisk()).refusal, UndoRefusal::NoSteps);
+    // Only damaged steps left: the newest cannot be undone, which is not "nothing to undo".
+    EXPECT_EQ(PlanUndo(Listing{{}, listing.damaged}, 1, OnDisk()).refusal,
+              UndoRefusal::DamagedStep);
+
+    // Listed as one history, newest first, damaged or not.
+    std::vector<std::uint64_t> order;
+    for (const ListedStep& entry : NewestFirst(listing)) {
+        order.push_back(entry.number);
+        EXPECT_EQ(entry.damaged != nullptr, entry.number == 4 || entry.number == 2);
+    }
+    EXPECT_EQ(order, (std::vector<std::uint64_t>{4, 3, 2, 1}));
 }
 
 }  // namespace
