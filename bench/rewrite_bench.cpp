@@ -16,6 +16,7 @@
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
 #include "core/history/history.h"
+#include "core/history/recorded_write.h"
 #include "core/store/file_system.h"
 #include "core/store/layout.h"
 #include "support/fixtures.h"
@@ -86,15 +87,28 @@ struct Scene {
     }
 };
 
-// The rewrite about to be committed, recorded as the newest step of the history.
-bool RecordStep(const Scene& scene, const edit::Rewrite& rewrite, store::FileSystem& fs) {
-    const auto exe = store::ReadWholeFile(scene.target.exe);
-    return exe && rewrite.ok() &&
-           history::Record(
-               scene.target.msg,
-               history::RewriteChange(u"BLOCK06/MSG250 편집", *exe, scene.image,
-                                      scene.target.startOffset, rewrite.table, rewrite.image),
-               history::kDefaultKeptSteps, fs);
+// The rewrite committed through the writers' one path: under the lock, the files checked
+// against what the rewrite was made from, its step recorded, the commit, the oldest steps
+// pruned.
+bool CommitRecorded(Scene& scene, edit::Rewrite& rewrite, store::FileSystem& fs) {
+    if (!rewrite.ok()) {
+        return false;
+    }
+    const history::RecordedWrite written = history::WriteWithStep(
+        {scene.target.exe, scene.target.msg, scene.target.startOffset},
+        history::RewriteChange(u"BLOCK06/MSG250 편집", scene.table, scene.image,
+                               scene.target.startOffset, rewrite.table, rewrite.image),
+        history::kDefaultKeptSteps, fs, [&] {
+            const edit::CommitResult commit = edit::CommitRewrite(
+                scene.target, scene.table, rewrite.table, scene.image, rewrite.image, fs);
+            return history::WriteOutcome{commit.ok(), {commit.file, commit.error}};
+        });
+    if (!written.ok()) {
+        return false;
+    }
+    scene.image = std::move(rewrite.image);
+    scene.table = rewrite.table;
+    return true;
 }
 
 store::Bytes EditedMessage(int messagesPerBlock, int block, int message, bool longer) {
@@ -142,9 +156,9 @@ void BM_CrashSafeProtocol(benchmark::State& state, int messagesPerBlock) {
 BENCHMARK_CAPTURE(BM_CrashSafeProtocol, 999, 999)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CrashSafeProtocol, 500, 500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One message one byte longer, then back: rebuilt, read back and committed; `recorded`, with
-// its step recorded first as every writer does (the executable read, the step written with
-// the old message file kept as a hard link, the newest 50 steps kept).
+// One message one byte longer, then back: rebuilt, read back and committed; `recorded`, through
+// the path every writer takes (the lock, the files checked, the step written with the old
+// message file kept as a hard link, the newest 50 steps kept).
 void ApplyLengthChange(benchmark::State& state, int messagesPerBlock, bool recorded) {
     Scene scene(messagesPerBlock, false);
     store::RealFileSystem fs;
@@ -154,11 +168,7 @@ void ApplyLengthChange(benchmark::State& state, int messagesPerBlock, bool recor
             EditedMessage(messagesPerBlock, kEditedBlock, kEditedMessage, longer);
         edit::Rewrite rewrite = edit::RewriteBlock(scene.image, scene.table, false, kEditedBlock,
                                                    kEditedMessage, edited);
-        if (recorded && !RecordStep(scene, rewrite, fs)) {
-            state.SkipWithError("the step was not recorded");
-            break;
-        }
-        if (!scene.Commit(rewrite, fs)) {
+        if (!(recorded ? CommitRecorded(scene, rewrite, fs) : scene.Commit(rewrite, fs))) {
             state.SkipWithError("the apply did not succeed");
             break;
         }

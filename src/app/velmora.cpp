@@ -5,6 +5,7 @@
 #include "app/form_text.h"
 #include "app/write_failure.h"
 #include "core/codec/view_text.h"
+#include "core/load/load_text.h"
 #include "core/store/words.h"
 
 namespace velmora::app {
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int kItemBoxLeft = 240;
 constexpr int kItemBoxTop = 4440;
-
-bool IsBlankText(const std::u16string& text) {
-    return Trim(text).empty();
-}
 
 std::u16string BlockMessage(int block, const std::u16string& rest) {
     return u"메세지 블록" + Num(block) + rest;
@@ -173,46 +170,32 @@ std::optional<store::BlockTable> velmora::ReadTableOrTell() {
     const auto start = StartOffset();
     auto table = start ? reads_.Table(ExePath(), *start) : std::nullopt;
     if (!table) {
-        Tell(TableUnreadableText(start));
+        // An executable too short for a table at the start offset is readable: the offset is
+        // another edition's (or no edition's), and that is what the person can put right.
+        const auto length = store::FileLength(ExePath());
+        load::Failure failure;
+        failure.refusal =
+            start && length && *length < static_cast<std::uint64_t>(*start) + store::kTableBytes
+                ? load::Refusal::TableMissing
+                : load::Refusal::ExeUnreadable;
+        failure.exe = ExePath();
+        failure.startOffset = start.value_or(0);
+        Tell(load::RefusalText(failure));
     }
     return table;
 }
 
-// A block the executable's table puts where no block starts: the table is at fault, not the
-// message file whose header it then misreads.
-std::u16string velmora::TableMisfitText(int block, const store::BlockTable& table) const {
-    return u"실행파일의 메세지 블록 테이블이 메세지파일과 맞지 않습니다. 테이블의 " +
-           BlockName(block) + u" 시작 위치 " + Num(table[static_cast<std::size_t>(block - 1)]) +
-           u"에서 메세지 블록이 시작하지 않습니다. 실행파일이 손상되었거나 이 메세지파일의 "
-           u"실행파일이 아닌지 확인하세요.\r\n" +
-           ExePath().u16string() + u" (시작 오프셋 " + Num(StartOffset().value_or(0)) + u")";
-}
-
-// An executable too short for a table at the start offset is readable: the offset is another
-// edition's (or no edition's), and that is what the person can put right.
-std::u16string velmora::TableUnreadableText(std::optional<std::int32_t> start) const {
-    const auto length = store::FileLength(ExePath());
-    if (start && length && *length < static_cast<std::uint64_t>(*start) + store::kTableBytes) {
-        return u"실행파일이 시작 오프셋 " + Num(*start) +
-               u"보다 짧아 그 자리에 메세지 블록 테이블이 없습니다. 다른 판의 시작 오프셋이 "
-               u"아닌지 확인하세요.\r\n" +
-               ExePath().u16string();
-    }
-    return u"실행파일을 읽을 수 없습니다.\r\n" + ExePath().u16string();
-}
-
 std::shared_ptr<const store::Bytes> velmora::ReadMessageFileOrTell() {
-    const auto length = store::FileLength(MessagePath());
-    if (length && *length > store::kMaxMessageFileBytes) {
-        Tell(
-            u"메세지파일이 너무 큽니다(16 MB 초과). 도르벤4의 메세지파일이 맞는지 "
-            u"확인하세요.\r\n" +
-            MessagePath().u16string());
+    if (const load::Failure size = load::CheckMessageFileSize(MessagePath()); !size.ok()) {
+        Tell(load::RefusalText(size));
         return nullptr;
     }
     auto bytes = reads_.MessageFile(MessagePath());
     if (!bytes) {
-        Tell(u"메세지파일을 읽을 수 없습니다.\r\n" + MessagePath().u16string());
+        load::Failure failure;
+        failure.refusal = load::Refusal::MsgUnreadable;
+        failure.msg = MessagePath();
+        Tell(load::RefusalText(failure));
     }
     return bytes;
 }
@@ -226,36 +209,64 @@ ComboBox* velmora::SelectedItemBox() {
 }
 
 bool velmora::ReloadAndValidate(bool blnFillLists, bool blnQuiet) {
-    return CheckPaths() && RecoverInterruptedWrite() && ReadBlockTable(false) &&
-           LoadMessageIndex(blnFillLists, blnQuiet);
+    return LoadPair({false, blnFillLists, blnQuiet, false});
 }
 
 // ---------------------------------------------------------------- loading
 
+// The load reads through this action's reading of the files, and indexes each reading once.
+class velmora::ActionLoadReads final : public load::Reads {
+  public:
+    explicit ActionLoadReads(velmora& form) : form_(form) {}
+    std::optional<store::BlockTable> Table(const std::filesystem::path& exe,
+                                           std::int32_t start) override {
+        return form_.reads_.Table(exe, start);
+    }
+    std::shared_ptr<const store::Bytes> MessageFile(const std::filesystem::path& msg) override {
+        return form_.reads_.MessageFile(msg);
+    }
+    const store::MessageIndex& Index(const std::shared_ptr<const store::Bytes>& file,
+                                     const store::BlockTable& table, bool korean) override {
+        form_.IndexOnce(file, table, korean);
+        return form_.index_;
+    }
+
+  private:
+    velmora& form_;
+};
+
+// Tells the refusal and puts the focus where the person can put it right.
+bool velmora::RefuseLoad(const load::Failure& failure) {
+    Tell(load::RefusalText(failure));
+    switch (failure.refusal) {
+        case load::Refusal::ExePathBlank:
+        case load::Refusal::ExePathBad:
+        case load::Refusal::ExeTooShort:
+            platform_.SetFocus(txtSrc[0].Name);
+            break;
+        case load::Refusal::MsgPathBlank:
+        case load::Refusal::MsgPathBad:
+            platform_.SetFocus(txtSrc[1].Name);
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+// The window's part of a load: the paths, the start offset typed, the read-only attribute
+// cleared, the executable's length; the rest is the one load in core.
 bool velmora::CheckPaths() {
     DisableMessageCommands();
-    const auto refuse = [this](const std::u16string& text, const std::string& focus) {
-        Tell(text);
-        platform_.SetFocus(focus);
-        return false;
-    };
-    if (IsBlankText(txtSrc[0].Text)) {
-        return refuse(u"실행파일 경로를 입력하세요.", txtSrc[0].Name);
-    }
-    if (IsBlankText(txtSrc[1].Text)) {
-        return refuse(u"메세지파일 경로를 입력하세요.", txtSrc[1].Name);
-    }
-    if (!store::IsOrdinaryFile(ExePath())) {
-        return refuse(u"실행파일 경로가 잘못되었습니다.", txtSrc[0].Name);
-    }
-    if (!store::IsOrdinaryFile(MessagePath())) {
-        return refuse(u"메세지파일 경로가 잘못되었습니다.", txtSrc[1].Name);
+    if (const load::Failure paths = load::CheckPaths(ExePath(), MessagePath()); !paths.ok()) {
+        return RefuseLoad(paths);
     }
     // Nothing is read with a start offset that is not a plain number.
     const auto start = StartOffset();
     if (!start) {
-        return refuse(u"시작 오프셋이 잘못되었습니다. 0 이상의 10진수 숫자를 입력하세요.",
-                      cmbOfs.Name);
+        Tell(u"시작 오프셋이 잘못되었습니다. 0 이상의 10진수 숫자를 입력하세요.");
+        platform_.SetFocus(cmbOfs.Name);
+        return false;
     }
     for (const auto& path : {ExePath(), MessagePath()}) {
         if (platform_.IsReadOnly(path)) {
@@ -264,9 +275,77 @@ bool velmora::CheckPaths() {
     }
     const auto length = store::FileLength(ExePath());
     if (!length || *length < static_cast<std::uint64_t>(*start) + store::kTableBytes) {
-        return refuse(u"올바른 도르벤4PK의 실행파일이 아닙니다.", txtSrc[0].Name);
+        load::Failure failure;
+        failure.refusal = load::Refusal::ExeTooShort;
+        return RefuseLoad(failure);
     }
     return true;
+}
+
+bool velmora::LoadPair(const LoadMode& mode) {
+    if (!CheckPaths()) {
+        return false;
+    }
+    ActionLoadReads reads(*this);
+    const load::Loaded loaded = load::Load(
+        {ExePath(), MessagePath(), *StartOffset(), mode.dropUnwrittenStep}, *files_, reads);
+    if (loaded.settled.changedFiles) {
+        FilesWritten();  // something was settled: what was read before may be stale
+    }
+    if (!loaded.settled.notice.empty() && loaded.failure.refusal != load::Refusal::Unsettled) {
+        Tell(loaded.settled.notice);
+    }
+    blnKorean = false;
+    if (loaded.table && load::CheckTable(loaded.check, {}, 0).ok()) {
+        TakeEdition(loaded.check, mode.warnKorean);
+    }
+    if (loaded.index != nullptr) {
+        strBadOfs = store::FormatBadOfs(index_.anomalies);
+        if (!mode.quiet && loaded.failure.refusal != load::Refusal::TableMisfit) {
+            TellAnomaliesOfShownBlock();
+        }
+    }
+    if (!loaded.ok()) {
+        return RefuseLoad(loaded.failure);
+    }
+    ShowLoadedIndex(*loaded.image, *loaded.table, mode.fillLists);
+    return true;
+}
+
+// The edition the table gives: its block sizes, its menus, and for the Korean edition a
+// warning when asked.
+void velmora::TakeEdition(const store::TableCheck& check, bool warnKorean) {
+    std::copy_n(check.sizes.begin(), check.sizedBlocks, lngBlockSize.begin());
+    if (check.verdict == store::TableVerdict::KoreanEdition) {
+        if (warnKorean) {
+            Tell(
+                u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 기능이 "
+                u"제한됩니다.");
+        }
+        blnKorean = true;
+    }
+    ApplyEditionMenus();
+}
+
+void velmora::TellAnomaliesOfShownBlock() {
+    for (const auto& anomaly : index_.anomalies) {
+        if (anomaly.block - 1 == lstBlock.ListIndex()) {
+            Tell(BlockMessage(anomaly.block,
+                              u"의 " + Num(anomaly.entry + 1) + u"번째 오프셋에 문제가 있습니다."));
+        }
+    }
+}
+
+void velmora::ShowLoadedIndex(const store::Bytes& file, const store::BlockTable& table,
+                              bool fillLists) {
+    const int lastBlock = blnKorean ? store::kKoreanBlockCount - 1 : store::kBlockCount - 1;
+    lngBlockSize[static_cast<std::size_t>(lastBlock)] =
+        store::LastBlockSize(file, table, blnKorean);
+    optEdit.Enabled = true;
+    if (fillLists) {
+        FillMessageLists(index_);
+    }
+    ShowListToolTips(index_);
 }
 
 bool velmora::ReadBlockTable(bool blnWarn) {
@@ -277,27 +356,11 @@ bool velmora::ReadBlockTable(bool blnWarn) {
     }
     blnKorean = false;
     const store::TableCheck check = store::CheckBlockTable(*table);
-    switch (check.verdict) {
-        case store::TableVerdict::BadStartOffset:
-            Tell(u"시작 오프셋 주소가 잘못되었습니다.");
-            return false;
-        case store::TableVerdict::BadBlockOffsets:
-            Tell(u"메세지 블록에 대한 오프셋 데이터에 문제가 있습니다.");
-            return false;
-        case store::TableVerdict::KoreanEdition:
-        case store::TableVerdict::PkEdition:
-            break;
+    if (const load::Failure refused = load::CheckTable(check, ExePath(), *StartOffset());
+        !refused.ok()) {
+        return RefuseLoad(refused);
     }
-    std::copy_n(check.sizes.begin(), check.sizedBlocks, lngBlockSize.begin());
-    if (check.verdict == store::TableVerdict::KoreanEdition) {
-        if (blnWarn) {
-            Tell(
-                u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 기능이 "
-                u"제한됩니다.");
-        }
-        blnKorean = true;
-    }
-    ApplyEditionMenus();
+    TakeEdition(check, blnWarn);
     return true;
 }
 
@@ -307,6 +370,7 @@ bool velmora::HasTrailer() {
     return bytes && store::HasTrailer(*bytes);
 }
 
+// The block headers again, with the edition already known (after an undo, for one).
 bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     DisableMessageCommands();
     const auto table = ReadTableOrTell();
@@ -317,44 +381,29 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     if (!file) {
         return false;
     }
-    IndexOnce(file, *table);
+    IndexOnce(file, *table, blnKorean);
     strBadOfs = store::FormatBadOfs(index_.anomalies);
-    if (const int misplaced = store::FirstMisplacedBlock(*file, *table, blnKorean, index_)) {
-        Tell(TableMisfitText(misplaced, *table));
-        return false;
+    const load::Failure refused = load::CheckIndex(*file, *table, blnKorean, index_, ExePath(),
+                                                   MessagePath(), StartOffset().value_or(0));
+    if (!blnQuiet && refused.refusal != load::Refusal::TableMisfit) {
+        TellAnomaliesOfShownBlock();
     }
-    if (!blnQuiet) {
-        for (const auto& anomaly : index_.anomalies) {
-            if (anomaly.block - 1 == lstBlock.ListIndex()) {
-                Tell(BlockMessage(anomaly.block, u"의 " + Num(anomaly.entry + 1) +
-                                                     u"번째 오프셋에 문제가 있습니다."));
-            }
-        }
+    if (!refused.ok()) {
+        return RefuseLoad(refused);
     }
-    if (!index_.complete()) {
-        Tell(BlockMessage(index_.overfullBlock, u"의 메세지 갯수가 허용량을 초과했습니다."));
-        return false;
-    }
-    const int lastBlock = blnKorean ? store::kKoreanBlockCount - 1 : store::kBlockCount - 1;
-    lngBlockSize[static_cast<std::size_t>(lastBlock)] =
-        store::LastBlockSize(*file, *table, blnKorean);
-    optEdit.Enabled = true;
-    if (blnFillLists) {
-        FillMessageLists(index_);
-    }
-    ShowListToolTips(index_);
+    ShowLoadedIndex(*file, *table, blnFillLists);
     return true;
 }
 
 // The handlers of one action share one reading of the files, and so one index of it.
 void velmora::IndexOnce(const std::shared_ptr<const store::Bytes>& file,
-                        const store::BlockTable& table) {
+                        const store::BlockTable& table, bool korean) {
     const std::uint64_t reading = reads_.ReadingNumber(file);
     const bool sameReading = reading != 0 && indexedFrom_.reading == reading &&
-                             indexedFrom_.table == table && indexedFrom_.korean == blnKorean;
+                             indexedFrom_.table == table && indexedFrom_.korean == korean;
     if (!sameReading) {
-        index_ = store::IndexMessageFile(*file, table, blnKorean);
-        indexedFrom_ = {reading, table, blnKorean};
+        index_ = store::IndexMessageFile(*file, table, korean);
+        indexedFrom_ = {reading, table, korean};
     }
 }
 
@@ -397,8 +446,7 @@ bool velmora::ReadMessage(int intBlock, int intFirst, int intLast) {
 
 void velmora::cmdLoad_Click() {
     const auto action = BeginAction();
-    if (!CheckPaths() || !RecoverInterruptedWrite() || !ReadBlockTable(true) ||
-        !LoadMessageIndex(true, false)) {
+    if (!LoadPair({true, true, false, true})) {
         return;
     }
     lstBlock.Clear();

@@ -17,6 +17,7 @@
 #include "core/edit/control_marks.h"
 #include "core/edit/rewrite.h"
 #include "core/history/history.h"
+#include "core/load/load.h"
 #include "core/shortcuts/jump_targets.h"
 #include "core/shortcuts/shortcut_tables.h"
 #include "core/store/block_table.h"
@@ -260,8 +261,6 @@ class velmora {
     std::filesystem::path ExePath() const;
     std::filesystem::path MessagePath() const;
     std::optional<store::BlockTable> ReadTableOrTell();
-    std::u16string TableUnreadableText(std::optional<std::int32_t> start) const;
-    std::u16string TableMisfitText(int block, const store::BlockTable& table) const;
     // The refusal of a rewrite, or, when the message file is cut short, where it is cut.
     std::u16string RefusalNamingCut(edit::RewriteError error, const std::u16string& refusal,
                                     const store::Bytes& file, const store::BlockTable& table);
@@ -271,7 +270,22 @@ class velmora {
     void FillMessageLists(const store::MessageIndex& index);
     void ShowListToolTips(const store::MessageIndex& index);
     bool ListToolTipsCurrent(const store::MessageIndex& index) const;
-    void IndexOnce(const std::shared_ptr<const store::Bytes>& file, const store::BlockTable& table);
+    void IndexOnce(const std::shared_ptr<const store::Bytes>& file, const store::BlockTable& table,
+                   bool korean);
+    // How a load goes: the Korean edition's warning, the lists filled, the anomaly notices
+    // held back, a step whose write never happened dropped.
+    struct LoadMode {
+        bool warnKorean = false;
+        bool fillLists = false;
+        bool quiet = false;
+        bool dropUnwrittenStep = false;
+    };
+    class ActionLoadReads;
+    bool LoadPair(const LoadMode& mode);
+    bool RefuseLoad(const load::Failure& failure);
+    void TakeEdition(const store::TableCheck& check, bool warnKorean);
+    void TellAnomaliesOfShownBlock();
+    void ShowLoadedIndex(const store::Bytes& file, const store::BlockTable& table, bool fillLists);
     void StartEditChecks(int block);
     void ShowEditChecks();
     edit::MarkDifference MarksAgainstOriginal() const;

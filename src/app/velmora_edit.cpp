@@ -10,6 +10,7 @@
 #include "core/edit/recovery_text.h"
 #include "core/edit/rewrite.h"
 #include "core/edit/token_rules.h"
+#include "core/load/load_text.h"
 #include "core/store/decimal.h"
 #include "core/store/words.h"
 
@@ -299,8 +300,14 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
                                 static_cast<std::uint64_t>(target.startOffset),
                                 store::TableBytes(oldTable), store::TableBytes(newTable)};
     edit::CommitResult result;
+    edit::RecoveryOutcome settled = edit::RecoveryOutcome::NothingToDo;
     const bool attempted = WriteRecorded({description, {table}, &oldImage, &newImage}, [&] {
         result = edit::CommitRewrite(target, oldTable, newTable, oldImage, newImage, *files_);
+        if (!result.ok() && result.newPairInPlace) {
+            // Both files hold the change; only the clean-up after it failed. Finish it from
+            // the journal now, while the lock is held, or else at the next load.
+            settled = edit::RecoverFromJournal(MessagePath(), *files_).outcome;
+        }
         return result.ok() || result.newPairInPlace;
     });
     FilesWritten();
@@ -311,12 +318,8 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
         return true;
     }
     if (result.newPairInPlace) {
-        // Both files hold the change; only the clean-up after it failed. Finish
-        // it from the journal now, or else at the next load.
-        const edit::RecoveryOutcome outcome =
-            edit::RecoverFromJournal(MessagePath(), *files_).outcome;
-        if (outcome != edit::RecoveryOutcome::CompletedNew &&
-            outcome != edit::RecoveryOutcome::NothingToDo) {
+        if (settled != edit::RecoveryOutcome::CompletedNew &&
+            settled != edit::RecoveryOutcome::NothingToDo) {
             Tell(
                 u"변경은 저장되었으나 마무리 중에 문제가 생겼습니다. 다음에 불러올 때 "
                 u"확인합니다.\r\n" +
@@ -329,15 +332,20 @@ bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Byt
 }
 
 // A write that was cut short (the program or the machine stopped) left its journal: the
-// message file found decides which table belongs with it; a list apply is undone.
+// message file found decides which table belongs with it; a list apply is undone. Before an
+// undo, a step whose write never happened is dropped too.
 bool velmora::RecoverInterruptedWrite() {
-    const edit::RecoveryNotice notice =
-        edit::DescribeRecovery(edit::RecoverFromJournal(MessagePath(), *files_), MessagePath());
-    if (!notice.text.empty()) {
+    const load::Settled settled =
+        load::SettleInterruptedWrite(ExePath(), MessagePath(), true, *files_);
+    if (settled.changedFiles) {
         FilesWritten();  // something was settled: what was read before may be stale
-        Tell(notice.text);
     }
-    return notice.goOn;
+    if (!settled.notice.empty()) {
+        Tell(settled.notice);
+    } else if (!settled.goOn) {
+        Tell(load::RefusalText(settled.failure));
+    }
+    return settled.goOn;
 }
 
 // ---------------------------------------------------------------- offset correction

@@ -4,6 +4,7 @@
 #include "app/form_text.h"
 #include "app/velmora.h"
 #include "app/write_failure.h"
+#include "core/history/recorded_write.h"
 #include "core/history/undo.h"
 
 namespace velmora::app {
@@ -14,6 +15,9 @@ const std::u16string kFilesChanged =
     u"게임 파일이 이 변경이 남긴 그대로가 아닙니다. 다른 프로그램이나 기록되지 않은 변경이 "
     u"파일을 바꾼 것 같습니다. 되돌리면 그 바뀐 내용도 함께 사라집니다.\r\n계속 "
     u"진행하겠습니까?";
+
+const std::u16string kWriteCancelled =
+    u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.";
 
 std::u16string FolderText(const std::filesystem::path& folder) {
     return u"\r\n" + folder.u16string();
@@ -29,26 +33,38 @@ void velmora::TellHistoryFailure() {
 }
 
 bool velmora::WriteRecorded(const PlannedWrite& planned, const std::function<bool()>& write) {
-    // The executable whole, for the step's fingerprints; the message file as this action read
-    // it (a change of length has just read it; the write checks its place against it).
-    const auto exe = store::ReadWholeFile(ExePath());
+    // The message file as this action read it (a change of length has just read it); the
+    // executable is read under the writers' lock, and both are checked there against what the
+    // action planned from.
     const auto msg = planned.oldImage != nullptr ? nullptr : reads_.MessageFile(MessagePath());
-    std::optional<std::filesystem::path> step;
-    if (exe && (planned.oldImage != nullptr || msg)) {
-        history::Change change{planned.description, *exe,
-                               planned.oldImage != nullptr ? *planned.oldImage : *msg,
-                               planned.regions, std::nullopt};
-        if (planned.newImage != nullptr) {
-            change.newMessageFile = *planned.newImage;
-        }
-        step = history::Record(MessagePath(), change, history::KeptSteps(), *files_);
-    }
-    if (!step) {
+    const auto start = StartOffset();
+    if ((planned.oldImage == nullptr && !msg) || !start) {
         TellHistoryFailure();
         return false;
     }
-    if (!write()) {
-        history::Discard(*step, *files_);
+    history::Change change{planned.description,
+                           {},
+                           planned.oldImage != nullptr ? *planned.oldImage : *msg,
+                           planned.regions,
+                           std::nullopt};
+    if (planned.newImage != nullptr) {
+        change.newMessageFile = *planned.newImage;
+    }
+    const history::RecordedWrite recorded = history::WriteWithStep(
+        {ExePath(), MessagePath(), *start}, change, history::KeptSteps(), *files_, [&] {
+            return history::WriteOutcome{write(), {}};
+        });
+    switch (recorded.stop) {
+        case history::WriteStop::NotRecorded:
+            TellHistoryFailure();
+            return false;
+        case history::WriteStop::NoLock:
+        case history::WriteStop::Changed:
+            Tell(WriteFailureText(kWriteCancelled, recorded.failure));
+            return false;
+        case history::WriteStop::Failed:  // the write's own failure, which its caller reports
+        case history::WriteStop::None:
+            break;
     }
     return true;
 }
@@ -146,11 +162,10 @@ bool velmora::UndoSteps(std::size_t count) {
         const history::UndoResult result = history::ApplyUndo(
             {ExePath(), MessagePath(), *start}, files, planned.plan, history::KeptSteps(), *files_);
         FilesWritten();
-        if (result.failure == history::UndoFailure::Record) {
+        if (result.write.stop == history::WriteStop::NotRecorded) {
             TellHistoryFailure();
         } else if (!result.ok()) {
-            Tell(WriteFailureText(u"파일을 쓸 수 없어 되돌리지 못했습니다.",
-                                  {result.commit.file, result.commit.error}));
+            Tell(WriteFailureText(u"파일을 쓸 수 없어 되돌리지 못했습니다.", result.write.failure));
         } else {
             Tell(u"변경을 되돌렸습니다.\r\n" + planned.plan.description);
             undone = true;

@@ -146,9 +146,8 @@ bool velmora::ApplyTranslation(const store::BlockTable& table, const store::Byte
         Tell(RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), file, table));
         return false;
     }
-    return CommitNewImage(
-        table, file, rewrite.table, rewrite.image,
-        u"PO 적용: 메세지 " + Num(static_cast<std::int64_t>(plan.changes.size())) + u"개");
+    return CommitNewImage(table, file, rewrite.table, rewrite.image,
+                          po::ImportStepDescription(plan.changes.size()));
 }
 
 void velmora::ShowPoResult(const std::u16string& heading,

@@ -1,17 +1,11 @@
-// What the window says when a write fails: what could not be written, the file, and the
-// cause the user can act on (a full disk, a quota, missing permission).
+// The window's words for a failed write are the command line's too: they live in core.
 #pragma once
 
-#include <string>
-
-#include "core/store/file_system.h"
+#include "core/edit/write_failure.h"
 
 namespace velmora::app {
 
-// The cause as a sentence; empty for a cause the user cannot act on.
-std::u16string WriteCauseText(int error);
-
-// `lead` ("메세지파일에 쓸 수 없습니다."), then the file, then the cause.
-std::u16string WriteFailureText(const std::u16string& lead, const store::WriteResult& failure);
+using edit::WriteCauseText;
+using edit::WriteFailureText;
 
 }  // namespace velmora::app

@@ -5,7 +5,9 @@
 
 #include "cli/game_files.h"
 #include "core/codec/unicode_text.h"
+#include "core/edit/write_failure.h"
 #include "core/history/history.h"
+#include "core/history/recorded_write.h"
 #include "core/history/undo.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_commit.h"
@@ -66,9 +68,11 @@ void PrintChanges(const po::ImportPlan& plan, std::ostream& out) {
     }
 }
 
-void PrintWriteFailure(const std::filesystem::path& file, std::ostream& err) {
-    err << "파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.\n"
-        << file.string() << "\n";
+void PrintWriteFailure(const store::WriteResult& failure, std::ostream& err) {
+    err << TerminalText(edit::WriteFailureText(
+               u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.",
+               failure))
+        << "\n";
 }
 
 // ---- the change history
@@ -78,27 +82,15 @@ void PrintNotRecorded(const std::filesystem::path& msg, std::ostream& err) {
         << history::HistoryFolder(msg).string() << "\n";
 }
 
-// Records the rewrite about to be committed as the newest step, or says why it cannot.
-std::optional<std::filesystem::path> RecordRewrite(const GameFiles& game,
-                                                   std::u16string description,
-                                                   const edit::Rewrite& rewrite,
-                                                   store::FileSystem& files, Output io) {
-    const auto exe = store::ReadWholeFile(game.exe);
-    if (exe && exe->size() >= static_cast<std::size_t>(game.startOffset) + store::kTableBytes) {
-        const history::Change change =
-            history::RewriteChange(std::move(description), *exe, game.image, game.startOffset,
-                                   rewrite.table, rewrite.image);
-        if (auto step = history::Record(game.msg, change, history::KeptSteps(), files)) {
-            return step;
-        }
+// What a recorded write that stopped says; the exit status.
+int ReportStop(const history::RecordedWrite& written, const std::filesystem::path& msg,
+               std::ostream& err) {
+    if (written.stop == history::WriteStop::NotRecorded) {
+        PrintNotRecorded(msg, err);
+    } else {
+        PrintWriteFailure(written.failure, err);
     }
-    PrintNotRecorded(game.msg, io.err);
-    return std::nullopt;
-}
-
-std::u16string CountText(std::size_t count) {
-    const std::string digits = std::to_string(count);
-    return std::u16string(digits.begin(), digits.end());
+    return kExitUnreadable;
 }
 
 std::string StepLine(const history::Step& step) {
@@ -228,31 +220,38 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
                << "개 있어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.\n";
         return kExitProblems;
     }
-    if (request.dryRun || plan.changes.empty()) {
+    if (plan.changes.empty()) {
         PrintChanges(plan, io.out);
-        io.out << po::PlanSummary(plan) << "\n"
-               << (request.dryRun ? "(시험 실행: 아무것도 쓰지 않았습니다.)\n"
-                                  : "바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\n");
+        io.out << po::PlanSummary(plan) << "\n바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\n";
         return kExitOk;
     }
+    // The new message file is made and read back in a trial run too: a trial passes only what
+    // the import would write.
     const edit::Rewrite rewrite = po::RewriteForImport(game->Text(), plan);
     if (!rewrite.ok()) {
         io.err << "메세지 파일을 새로 만들어 확인하지 못해 아무것도 쓰지 않았습니다. 두 파일은 "
                   "그대로입니다.\n";
         return kExitProblems;
     }
-    store::RealFileSystem files;
-    const auto step = RecordRewrite(*game, u"PO 적용: " + CountText(plan.changes.size()) + u"개",
-                                    rewrite, files, io);
-    if (!step) {
-        return kExitUnreadable;
+    if (request.dryRun) {
+        PrintChanges(plan, io.out);
+        io.out << po::PlanSummary(plan) << "\n(시험 실행: 아무것도 쓰지 않았습니다.)\n";
+        return kExitOk;
     }
-    const edit::CommitResult commit = po::CommitRewritten({paths.exe, paths.msg, paths.startOffset},
-                                                          game->Text(), rewrite, files);
-    if (!commit.ok() && !commit.newPairInPlace) {
-        history::Discard(*step, files);
-        PrintWriteFailure(commit.file, io.err);
-        return kExitUnreadable;
+    store::RealFileSystem files;
+    const history::GamePaths target{paths.exe, paths.msg, paths.startOffset};
+    const history::RecordedWrite written = history::WriteWithStep(
+        target,
+        history::RewriteChange(po::ImportStepDescription(plan.changes.size()), game->table,
+                               game->image, paths.startOffset, rewrite.table, rewrite.image),
+        history::KeptSteps(), files, [&] {
+            const edit::CommitResult commit = po::CommitRewritten(
+                {paths.exe, paths.msg, paths.startOffset}, game->Text(), rewrite, files);
+            return history::WriteOutcome{commit.ok() || commit.newPairInPlace,
+                                         {commit.file, commit.error}};
+        });
+    if (!written.ok()) {
+        return ReportStop(written, paths.msg, io.err);
     }
     PrintChanges(plan, io.out);
     io.out << po::PlanSummary(plan) << "\n작업이 완료되었습니다.\n";
@@ -308,20 +307,15 @@ int RunUndo(const GamePaths& paths, const UndoRequest& request, Output io) {
     const history::UndoResult undone =
         history::ApplyUndo({paths.exe, paths.msg, paths.startOffset}, files, planned.plan,
                            history::KeptSteps(), fileSystem);
-    if (undone.failure == history::UndoFailure::Record) {
-        PrintNotRecorded(paths.msg, io.err);
-        return kExitUnreadable;
-    }
     if (!undone.ok()) {
-        const bool untouched = store::ReadWholeFile(paths.exe) == files.exe &&
-                               store::ReadWholeFile(paths.msg) == files.msg;
-        if (untouched) {
-            PrintWriteFailure(undone.commit.file, io.err);
-        } else {
-            io.err << "파일을 쓰는 중에 문제가 생겨 일부만 되돌렸습니다. 이 되돌리기는 기록되어 "
-                      "있으니 다시 되돌릴 수 있습니다.\n"
-                   << undone.commit.file.string() << "\n";
+        if (undone.write.stop != history::WriteStop::Failed || undone.write.step.empty()) {
+            return ReportStop(undone.write, paths.msg, io.err);
         }
+        io.err << TerminalText(edit::WriteFailureText(
+                      u"파일을 쓰는 중에 문제가 생겨 일부만 되돌렸습니다. 이 되돌리기는 기록되어 "
+                      u"있으니 다시 되돌릴 수 있습니다.",
+                      undone.write.failure))
+               << "\n";
         return kExitUnreadable;
     }
     io.out << "작업이 완료되었습니다. 이 되돌리기도 기록되어 다시 되돌릴 수 있습니다.\n";

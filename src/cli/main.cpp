@@ -36,6 +36,17 @@ std::optional<int> Number(const std::string& text) {
     return value;
 }
 
+// A count of one or more, refused in Korean.
+CLI::Validator AtLeastOne() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto value = Number(text);
+            return value && *value >= 1 ? std::string()
+                                        : "1 이상의 정수를 적으세요 (받은 값: " + text + ")";
+        },
+        "N>=1");
+}
+
 // "1,3-5" as the blocks 1, 3, 4, 5; nullopt for anything else.
 std::optional<std::vector<int>> ParseBlocks(const std::string& text) {
     std::vector<int> blocks;
@@ -102,7 +113,7 @@ int main(int argc, char** argv) {
         "undo", "최근 변경을 되돌립니다 (되돌리기도 기록되어 다시 되돌릴 수 있습니다)");
     AddGameArguments(*undoing, undoPaths);
     undoing->add_option("--steps", undoRequest.steps, "되돌릴 단계 수 (최근 것부터)")
-        ->check(CLI::PositiveNumber)
+        ->check(AtLeastOne())
         ->capture_default_str();
     undoing->add_flag("--force", undoRequest.force,
                       "두 파일이 마지막 기록 뒤에 바뀌었어도 되돌립니다 (그 변경은 사라집니다)");

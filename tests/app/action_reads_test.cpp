@@ -68,9 +68,11 @@ TEST_F(ActionReadsTest, EachActionReadsTheTableAndTheMessageFileOnce) {
          },
          2},
         // The write reads the bytes at its place first, to find another program's change;
-        // the change history reads the executable whole for the step's fingerprint.
-        {"a same-length apply: read, record the step, check the place, write, read again",
-         [&] { form.cmdEdit_Click(0); }, 6},
+        // under the writers' lock both files are read again, to check that they are still
+        // the ones the action read (the executable whole is also the step's fingerprint).
+        {"a same-length apply: read, lock and check, record the step, check the place, write, "
+         "read again",
+         [&] { form.cmdEdit_Click(0); }, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);

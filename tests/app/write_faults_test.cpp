@@ -15,6 +15,7 @@
 #include "core/history/history.h"
 #include "core/po/catalogue.h"
 #include "core/store/file_system.h"
+#include "core/store/write_lock.h"
 #include "form_test_support.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/po_text.h"
@@ -90,10 +91,12 @@ struct Scene {
         return text;
     }
     // Every file of the folder by name; the Korean pair's folder is not the command's to write.
+    // The files in the folder, less the writers' lock file: it holds nothing, and its
+    // appearance at the first write changes nothing of the game.
     std::map<std::string, Bytes> Files() const {
         std::map<std::string, Bytes> files;
         for (const auto& entry : stdfs::directory_iterator(dir.path())) {
-            if (entry.is_regular_file()) {
+            if (entry.is_regular_file() && entry.path() != store::LockPath(pair.msg)) {
                 files[entry.path().filename().string()] = ReadFile(entry.path());
             }
         }

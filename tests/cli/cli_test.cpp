@@ -357,7 +357,7 @@ TEST_F(CliHistoryTest, ImportIsRecordedAndUndoThenUndoOfTheUndoRestoreEveryByte)
     ASSERT_NE(after, before);
     EXPECT_TRUE(std::regex_search(
         History(),
-        std::regex("\n000001  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  PO 적용: 2개\n")))
+        std::regex("\n000001  \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  PO 적용: 메세지 2개\n")))
         << History();
     EXPECT_TRUE(std::filesystem::exists(StepFolder("000001") / "message.old"));
 
@@ -367,7 +367,8 @@ TEST_F(CliHistoryTest, ImportIsRecordedAndUndoThenUndoOfTheUndoRestoreEveryByte)
     EXPECT_EQ(OnDisk(), before);
     const std::string listing = History();
     const std::size_t undoLine = listing.find("000002  ");
-    EXPECT_NE(listing.find("  되돌리기: PO 적용: 2개\n", undoLine), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  되돌리기: PO 적용: 메세지 2개\n", undoLine), std::string::npos)
+        << listing;
     EXPECT_LT(undoLine, listing.find("000001  ")) << "newest first:\n" << listing;
 
     undo = Undo();

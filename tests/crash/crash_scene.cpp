@@ -59,7 +59,7 @@ void RecordedEdit(const stdfs::path& folder) {
         history::Record(msg,
                         history::RewriteChange(u"BLOCK03/MSG002 편집", old.exe, old.msg,
                                                kStartOffset, rewrite.table, rewrite.image),
-                        history::kDefaultKeptSteps, files) &&
+                        files) &&
         edit::CommitRewrite({folder / testing::kDefaultExeName, msg, kStartOffset}, table,
                             rewrite.table, old.msg, rewrite.image, files)
             .ok();

@@ -549,11 +549,13 @@ TEST_F(JournalStateTest, TheLoadSaysWhatItFoundAndDidForEachJournalState) {
             case Files::OldPair:
             case Files::NewPair: {
                 EXPECT_EQ(ReadPair(work_), row.files == Files::OldPair ? oldPair_ : newPair_);
-                // Besides the pair, only the change history's step of the interrupted write.
+                // Besides the pair, only the change history's step of the interrupted write,
+                // and the writers' lock file the settling took its lock on.
                 const auto files = FilesIn(work_);
                 EXPECT_EQ(std::count_if(files.begin(), files.end(),
                                         [](const auto& file) {
-                                            return !file.first.starts_with("MESSAGE.DX.history/");
+                                            return !file.first.starts_with("MESSAGE.DX.history/") &&
+                                                   file.first != "MESSAGE.DX.lock";
                                         }),
                           2)
                     << "journal or temporary file left";

@@ -622,7 +622,7 @@ TEST_F(QtWindowTest, HistoryItemsOpenTheHistoryWindowWithItsListAndButtons) {
          {u"BLOCK01/MSG001 같은 길이 편집", u"BLOCK02/MSG002 오프셋 수정"}) {
         const history::Region region{history::GameFile::Message, 10, {msg[10]}, {msg[10]}};
         ASSERT_TRUE(
-            history::Record(pair.msg, {description, exe, msg, {region}, std::nullopt}, 50, files));
+            history::Record(pair.msg, {description, exe, msg, {region}, std::nullopt}, files));
     }
     LoadThroughWidgets(pair);
 
@@ -679,7 +679,7 @@ TEST_F(QtWindowTest, HistoryWindowUndoesTheChosenStepAndListsTheUndo) {
     store::RealFileSystem files;
     const history::Region region{history::GameFile::Message, 10, {msg[10]}, {changed[10]}};
     ASSERT_TRUE(history::Record(
-        pair.msg, {u"BLOCK01/MSG001 같은 길이 편집", exe, msg, {region}, std::nullopt}, 50, files));
+        pair.msg, {u"BLOCK01/MSG001 같은 길이 편집", exe, msg, {region}, std::nullopt}, files));
     velmora::testing::WriteFile(pair.msg, changed);
     LoadThroughWidgets(pair);
 

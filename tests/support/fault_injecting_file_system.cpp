@@ -124,4 +124,29 @@ bool FaultInjectingFileSystem::Exists(const std::filesystem::path& path) {
         Uncounted(path));
 }
 
+int FaultInjectingFileSystem::MakeFolder(const std::filesystem::path& folder) {
+    return Step(
+        Operation::MakeFolder, EIO, [&] { return inner_.MakeFolder(folder); },
+        [](int error) { return -error; }, Uncounted(folder));
+}
+
+int FaultInjectingFileSystem::RemoveFolder(const std::filesystem::path& folder) {
+    return Step(
+        Operation::RemoveFolder, EIO, [&] { return inner_.RemoveFolder(folder); },
+        [](int error) { return -error; }, Uncounted(folder));
+}
+
+int FaultInjectingFileSystem::Link(const std::filesystem::path& existing,
+                                   const std::filesystem::path& link) {
+    return Step(
+        Operation::Link, EIO, [&] { return inner_.Link(existing, link); },
+        [](int error) { return -error; }, Uncounted(link));
+}
+
+int FaultInjectingFileSystem::TryLock(const std::filesystem::path& lockFile) {
+    return Step(
+        Operation::TryLock, EIO, [&] { return inner_.TryLock(lockFile); },
+        [](int error) { return -error; }, Uncounted(lockFile));
+}
+
 }  // namespace velmora::store

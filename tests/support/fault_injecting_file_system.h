@@ -26,6 +26,10 @@ class FaultInjectingFileSystem final : public FileSystem {
         ReadFile,
         ReadAt,
         Exists,
+        MakeFolder,
+        RemoveFolder,
+        Link,
+        TryLock,
     };
 
     // failAt: the 1-based number of the operation that fails; 0 fails none. A failing write
@@ -73,6 +77,13 @@ class FaultInjectingFileSystem final : public FileSystem {
                                 std::size_t count) override;
     // A failing check answers "exists", the answer that makes a careful caller stop.
     bool Exists(const std::filesystem::path& path) override;
+    int MakeFolder(const std::filesystem::path& folder) override;
+    int RemoveFolder(const std::filesystem::path& folder) override;
+    int Link(const std::filesystem::path& existing, const std::filesystem::path& link) override;
+    // A failing lock reports an I/O error (FailNth can make it -EAGAIN, a lock held by
+    // another writer). Unlock is not counted: it cannot fail.
+    int TryLock(const std::filesystem::path& lockFile) override;
+    void Unlock(int handle) override { inner_.Unlock(handle); }
 
   private:
     // Runs one counted operation: `work` normally, `fault` (given the error to report) when

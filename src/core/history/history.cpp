@@ -1,6 +1,7 @@
 #include "core/history/history.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -17,9 +18,10 @@ constexpr std::string_view kMagic = "VELMORA STEP 1";
 constexpr const char* kManifestName = "step";
 constexpr const char* kOldMessageName = "message.old";
 constexpr std::size_t kNumberDigits = 6;
+constexpr std::size_t kMostNumberDigits = 9;
 constexpr int kMostKeptSteps = 1000;
 
-// ---- durable files, written through the one file-system seam
+// ---- durable files and folders, written through the one file-system seam
 
 bool WriteDurably(store::FileSystem& fs, const fs::path& path, store::ByteSpan bytes) {
     return store::WriteDurably(fs, path, store::OpenMode::CreateFresh, 0, bytes) == 0;
@@ -28,13 +30,36 @@ bool WriteDurably(store::FileSystem& fs, const fs::path& path, store::ByteSpan b
 // The old message file without copying it: a second name for the same file, which the
 // rename of the write leaves alone. A copy where the file system has no links.
 bool KeepOldMessageFile(store::FileSystem& files, const fs::path& msg, const fs::path& kept) {
-    std::error_code error;
-    fs::create_hard_link(fs::canonical(msg, error), kept, error);
-    if (!error) {
+    const fs::path real = store::RealFile(msg);
+    const int linked = files.Link(real, kept);
+    if (linked == 0) {
         return true;
     }
-    const auto bytes = store::ReadWholeFile(msg);
+    if (linked != -EXDEV && linked != -EPERM && linked != -ENOTSUP && linked != -EMLINK) {
+        return false;
+    }
+    const auto bytes = files.ReadFile(real);
     return bytes && WriteDurably(files, kept, *bytes);
+}
+
+// Removes a folder of files (a step, or what is left of one) through the seam; true when it
+// is gone.
+bool RemoveTree(store::FileSystem& files, const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        entries.push_back(it->path());
+    }
+    for (const fs::path& entry : entries) {
+        std::error_code kind;
+        if (fs::is_directory(fs::symlink_status(entry, kind))) {
+            RemoveTree(files, entry);
+        } else {
+            store::RemoveIfPresent(files, entry);
+        }
+    }
+    const int removed = files.RemoveFolder(folder);
+    return removed == 0 || removed == -ENOENT;
 }
 
 // ---- the manifest: plain text lines, closed by a checksum of all lines before it
@@ -193,25 +218,67 @@ std::string NumberName(std::uint64_t number) {
            digits;
 }
 
+// A step's folder is named by its number (six digits, more once past 999999).
 std::optional<std::uint64_t> NumberOf(const fs::path& folder) {
     const std::string name = folder.filename().string();
-    if (name.size() != kNumberDigits ||
+    if (name.size() < kNumberDigits || name.size() > kMostNumberDigits ||
         !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     return std::stoull(name);
 }
 
+// The numbers of the steps in the history: folders named by a number that hold a step's
+// manifest (readable or not). Anything else is no step and is left alone: a folder someone
+// made, or what an interrupted removal left under a name of its own.
 std::vector<std::uint64_t> StepNumbers(const fs::path& history) {
     std::vector<std::uint64_t> numbers;
     std::error_code error;
     for (fs::directory_iterator it(history, error), end; !error && it != end; it.increment(error)) {
-        if (const auto number = NumberOf(it->path())) {
+        std::error_code missing;
+        const auto number = NumberOf(it->path());
+        if (number && fs::exists(it->path() / kManifestName, missing)) {
             numbers.push_back(*number);
         }
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+// Names in the history that no step ever has: a step being made, or one being removed.
+fs::path DraftFolder(const fs::path& history, std::uint64_t number) {
+    return history / ("." + NumberName(number) + ".new");
+}
+fs::path RemovedFolder(const fs::path& history, std::uint64_t number) {
+    return history / ("." + NumberName(number) + ".gone");
+}
+
+// What a step being made or removed left when its writer stopped. Only under the writers'
+// lock: another writer's draft is never taken for a leftover.
+void ClearLeftovers(const fs::path& history, store::FileSystem& files) {
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    for (fs::directory_iterator it(history, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(".") && (name.ends_with(".new") || name.ends_with(".gone"))) {
+            leftovers.push_back(it->path());
+        }
+    }
+    for (const fs::path& leftover : leftovers) {
+        RemoveTree(files, leftover);
+    }
+}
+
+// A step goes in one rename out of the numbered names, so that a crash leaves it whole or
+// gone, never a damaged step; its files are removed after.
+bool RemoveStep(const fs::path& history, std::uint64_t number, store::FileSystem& files) {
+    const fs::path removed = RemovedFolder(history, number);
+    RemoveTree(files, removed);
+    if (files.Rename(history / NumberName(number), removed) != 0) {
+        return false;
+    }
+    RemoveTree(files, removed);
+    return true;
 }
 
 std::optional<Step> ReadStep(const fs::path& folder) {
@@ -245,15 +312,6 @@ store::Bytes Applied(store::ByteSpan file, const std::vector<Region>& regions, G
         }
     }
     return result;
-}
-
-void RemoveOldest(const fs::path& history, int keep) {
-    const std::vector<std::uint64_t> numbers = StepNumbers(history);
-    const std::size_t kept = static_cast<std::size_t>(std::max(keep, 1));
-    for (std::size_t i = 0; i + kept < numbers.size(); ++i) {
-        std::error_code error;
-        fs::remove_all(history / NumberName(numbers[i]), error);
-    }
 }
 
 }  // namespace
@@ -307,10 +365,27 @@ Change RewriteChange(std::u16string description, store::ByteSpan exe, store::Byt
             newImage};
 }
 
+Change RewriteChange(std::u16string description, const store::BlockTable& oldTable,
+                     store::ByteSpan msg, std::int32_t startOffset,
+                     const store::BlockTable& newTable, store::ByteSpan newImage) {
+    return {std::move(description),
+            {},
+            msg,
+            {{GameFile::Executable, static_cast<std::uint64_t>(startOffset),
+              store::TableBytes(oldTable), store::TableBytes(newTable)}},
+            newImage};
+}
+
 fs::path HistoryFolder(const fs::path& msg) {
-    fs::path folder = msg;
+    // Beside the real message file, as the journal is: the same history whichever link the
+    // file is opened through.
+    fs::path folder = store::RealFile(msg);
     folder += ".history";
     return folder;
+}
+
+bool HasSteps(const fs::path& msg) {
+    return !StepNumbers(HistoryFolder(msg)).empty();
 }
 
 Listing ListSteps(const fs::path& msg) {
@@ -318,9 +393,13 @@ Listing ListSteps(const fs::path& msg) {
     const fs::path history = HistoryFolder(msg);
     const std::vector<std::uint64_t> numbers = StepNumbers(history);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
-        // A number skipped between two steps is a step folder that went missing.
-        for (std::uint64_t gap = i > 0 ? numbers[i - 1] + 1 : numbers[i]; gap < numbers[i]; ++gap) {
-            listing.damaged.push_back({gap, history / NumberName(gap)});
+        // A number skipped between two steps is a step folder that went missing; a jump wider
+        // than any history keeps is no run of lost steps.
+        const std::uint64_t previous = i > 0 ? numbers[i - 1] : numbers[i];
+        if (numbers[i] - previous <= static_cast<std::uint64_t>(kMostKeptSteps)) {
+            for (std::uint64_t gap = previous + 1; gap < numbers[i]; ++gap) {
+                listing.damaged.push_back({gap, history / NumberName(gap)});
+            }
         }
         const fs::path folder = history / NumberName(numbers[i]);
         if (auto step = ReadStep(folder)) {
@@ -335,20 +414,9 @@ Listing ListSteps(const fs::path& msg) {
     return listing;
 }
 
-std::optional<fs::path> Record(const fs::path& msg, const Change& change, int keep,
-                               store::FileSystem& files) {
-    const fs::path history = HistoryFolder(msg);
-    std::error_code error;
-    fs::create_directories(history, error);
-    const std::vector<std::uint64_t> numbers = StepNumbers(history);
-    const std::uint64_t number = numbers.empty() ? 1 : numbers.back() + 1;
-    const fs::path folder = history / NumberName(number);
-    fs::path draft = history / ("." + NumberName(number) + ".new");
-    fs::remove_all(draft, error);
-    if (!fs::create_directory(draft, error)) {
-        return std::nullopt;
-    }
+namespace {
 
+Step StepOf(const Change& change) {
     Step step;
     step.time = static_cast<std::int64_t>(std::time(nullptr));
     step.description = change.description;
@@ -362,24 +430,87 @@ std::optional<fs::path> Record(const fs::path& msg, const Change& change, int ke
         change.newMessageFile
             ? edit::FingerprintOf(*change.newMessageFile)
             : edit::FingerprintOf(Applied(change.msg, change.regions, GameFile::Message, true));
+    return step;
+}
+
+// The step's files in its draft folder, flushed with the folder's entries.
+bool WriteDraft(const fs::path& msg, const Step& step, const fs::path& draft,
+                store::FileSystem& files) {
     const std::string manifest = EncodeManifest(step);
     const auto* text = reinterpret_cast<const std::uint8_t*>(manifest.data());
-    const bool made =
-        (!step.replacedMessageFile || KeepOldMessageFile(files, msg, draft / kOldMessageName)) &&
-        WriteDurably(files, draft / kManifestName, store::ByteSpan(text, manifest.size())) &&
-        files.SyncFolder(draft) == 0;
-    if (!made || (fs::rename(draft, folder, error), error) || files.SyncFolder(history) != 0) {
-        fs::remove_all(error ? draft : folder, error);
+    return files.MakeFolder(draft) == 0 &&
+           (!step.replacedMessageFile || KeepOldMessageFile(files, msg, draft / kOldMessageName)) &&
+           WriteDurably(files, draft / kManifestName, store::ByteSpan(text, manifest.size())) &&
+           files.SyncFolder(draft) == 0;
+}
+
+// The first number after the newest step that nothing in the history holds yet.
+std::uint64_t NextNumber(const fs::path& history) {
+    const std::vector<std::uint64_t> numbers = StepNumbers(history);
+    std::uint64_t number = numbers.empty() ? 1 : numbers.back() + 1;
+    std::error_code error;
+    while (fs::exists(fs::symlink_status(history / NumberName(number), error))) {
+        ++number;
+    }
+    return number;
+}
+
+}  // namespace
+
+std::optional<fs::path> Record(const fs::path& msg, const Change& change,
+                               store::FileSystem& files) {
+    const fs::path history = HistoryFolder(msg);
+    if (const int made = files.MakeFolder(history); made != 0 && made != -EEXIST) {
         return std::nullopt;
     }
-    RemoveOldest(history, keep);
+    ClearLeftovers(history, files);
+    const std::uint64_t number = NextNumber(history);
+    const fs::path folder = history / NumberName(number);
+    const fs::path draft = DraftFolder(history, number);
+    if (!WriteDraft(msg, StepOf(change), draft, files)) {
+        RemoveTree(files, draft);
+        return std::nullopt;
+    }
+    if (files.Rename(draft, folder) != 0) {
+        RemoveTree(files, draft);
+        return std::nullopt;
+    }
+    if (files.SyncFolder(history) != 0) {
+        // The step might not outlive a crash: the write it stands for is not made.
+        RemoveStep(history, number, files);
+        return std::nullopt;
+    }
     return folder;
 }
 
-void Discard(const fs::path& stepFolder, store::FileSystem& files) {
-    std::error_code error;
-    fs::remove_all(stepFolder, error);
-    files.SyncFolder(stepFolder.parent_path());
+void Prune(const fs::path& msg, int keep, store::FileSystem& files) {
+    const fs::path history = HistoryFolder(msg);
+    const std::vector<std::uint64_t> numbers = StepNumbers(history);
+    const std::size_t kept = static_cast<std::size_t>(std::max(keep, 1));
+    for (std::size_t i = 0; i + kept < numbers.size(); ++i) {
+        RemoveStep(history, numbers[i], files);
+    }
+}
+
+bool Discard(const fs::path& stepFolder, store::FileSystem& files) {
+    const auto number = NumberOf(stepFolder);
+    return number && RemoveStep(stepFolder.parent_path(), *number, files);
+}
+
+bool DropUnwrittenStep(const fs::path& msg, store::ByteSpan exe, store::ByteSpan msgBytes,
+                       store::FileSystem& fs) {
+    const fs::path history = HistoryFolder(msg);
+    const std::vector<std::uint64_t> numbers = StepNumbers(history);
+    if (numbers.empty()) {
+        return false;
+    }
+    const auto newest = ReadStep(history / NumberName(numbers.back()));
+    if (!newest) {
+        return false;  // a damaged step is shown, never removed
+    }
+    const bool found = newest->exeBefore.Matches(exe) && newest->msgBefore.Matches(msgBytes);
+    const bool left = newest->exeAfter.Matches(exe) && newest->msgAfter.Matches(msgBytes);
+    return found && !left && Discard(newest->folder, fs);
 }
 
 bool LeftByStep(const Step& step, const Pair& files) {

@@ -52,6 +52,12 @@ Change RewriteChange(std::u16string description, store::ByteSpan exe, store::Byt
                      std::int32_t startOffset, const store::BlockTable& newTable,
                      store::ByteSpan newImage);
 
+// The same with the old table as read at load instead of the executable: the executable is
+// then read, and its table checked, under the writers' lock (WriteWithStep).
+Change RewriteChange(std::u16string description, const store::BlockTable& oldTable,
+                     store::ByteSpan msg, std::int32_t startOffset,
+                     const store::BlockTable& newTable, store::ByteSpan newImage);
+
 // One recorded step as the history lists it.
 struct Step {
     std::uint64_t number = 0;  // grows with every step; the newest is the largest
@@ -90,19 +96,26 @@ std::optional<std::string> LocalTimeText(std::int64_t time);
 
 std::filesystem::path HistoryFolder(const std::filesystem::path& msg);
 
+// Whether the history beside the message file holds any step (readable or not).
+bool HasSteps(const std::filesystem::path& msg);
+
 // Reads the history beside the message file; a missing history is an empty one.
 Listing ListSteps(const std::filesystem::path& msg);
 
-// Records `change` as the newest step, made durable before it returns, and removes the oldest
-// steps beyond `keep`. The files of the step are written through `fs`. When the message file will
-// be replaced, the present one is kept as a hard link (a copy where links are impossible), so this
-// must run before the write. The step's folder, or nullopt when it could not be recorded (nothing
-// is left half-made).
+// Records `change` as the newest step, made durable before it returns; the files and folders of
+// the step are made through `fs`. When the message file will be replaced, the present one is
+// kept as a hard link (a copy where links are impossible), so this must run before the write,
+// under the writers' lock (store::WriteLock). The step's folder, or nullopt when it could not
+// be recorded (nothing is left half-made).
 std::optional<std::filesystem::path> Record(const std::filesystem::path& msg, const Change& change,
-                                            int keep, store::FileSystem& fs);
+                                            store::FileSystem& fs);
 
-// Forgets a recorded step whose write did not happen.
-void Discard(const std::filesystem::path& stepFolder, store::FileSystem& fs);
+// Removes the oldest steps beyond `keep`, each in one rename so that a crash leaves it whole or
+// gone. Run only once the write of the newest step happened.
+void Prune(const std::filesystem::path& msg, int keep, store::FileSystem& fs);
+
+// Forgets a recorded step whose write did not happen; true when it is gone.
+bool Discard(const std::filesystem::path& stepFolder, store::FileSystem& fs);
 
 // Both files as bytes.
 struct Pair {
@@ -113,6 +126,13 @@ struct Pair {
 
 // Are these the files the step left?
 bool LeftByStep(const Step& step, const Pair& files);
+
+// A step whose write never happened (the writer was stopped between recording it and writing)
+// must not count: when the newest step did not leave `files` (the files on disk) but found them,
+// it is removed. Run under the writers' lock, after any journal is settled, so that no write is
+// under way. True when a step was removed.
+bool DropUnwrittenStep(const std::filesystem::path& msg, store::ByteSpan exe,
+                       store::ByteSpan msgBytes, store::FileSystem& fs);
 
 // The files as they were before the step, made from the files as the step left them (or
 // from other files, whose untouched bytes are kept). nullopt when a region lies outside the

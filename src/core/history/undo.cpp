@@ -128,28 +128,34 @@ UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& 
         change.regions.push_back({GameFile::Executable, stretch.begin, Slice(files.exe, stretch),
                                   Slice(plan.before.exe, stretch)});
     }
-    const auto step = Record(paths.msg, change, keep, fs);
-    if (!step) {
-        return {UndoFailure::Record, {}};
-    }
-    if (rewrite) {
-        const edit::CommitResult written = edit::CommitRewrite(
-            {paths.exe, paths.msg, paths.startOffset}, oldTable.value_or(store::BlockTable{}),
-            newTable.value_or(store::BlockTable{}), files.msg, plan.before.msg, fs);
-        if (!written.ok() && !written.newPairInPlace) {
-            Discard(*step, fs);
-            return {UndoFailure::Write, written};
+    const auto write = [&]() -> WriteOutcome {
+        bool happened = false;
+        if (rewrite) {
+            const edit::CommitResult written = edit::CommitRewrite(
+                {paths.exe, paths.msg, paths.startOffset}, oldTable.value_or(store::BlockTable{}),
+                newTable.value_or(store::BlockTable{}), files.msg, plan.before.msg, fs);
+            happened = written.ok() || written.newPairInPlace;
+            if (!happened) {
+                return {false, {written.file, written.error}};
+            }
         }
-    }
-    for (const Stretch& stretch : patches) {
-        const store::Bytes bytes = Slice(plan.before.exe, stretch);
-        const edit::CommitResult written =
-            edit::PatchExecutable(paths.exe, paths.msg, stretch.begin, bytes, fs);
-        if (!written.ok()) {
-            return {UndoFailure::Write, written};  // the rewrite before it, if any, stands
+        for (const Stretch& stretch : patches) {
+            const store::Bytes bytes = Slice(plan.before.exe, stretch);
+            const edit::CommitResult written =
+                edit::PatchExecutable(paths.exe, paths.msg, stretch.begin, bytes, fs);
+            if (!written.ok()) {
+                return {happened, {written.file, written.error}};  // a rewrite before it stands
+            }
+            happened = true;
         }
+        return {true, {}};
+    };
+    UndoResult result{WriteWithStep(paths, std::move(change), keep, fs, write)};
+    if (result.write.stop == WriteStop::None && !result.write.failure.ok()) {
+        // Part of the undo was written: its step stays, so it can be undone in turn.
+        result.write.stop = WriteStop::Failed;
     }
-    return {};
+    return result;
 }
 
 }  // namespace velmora::history

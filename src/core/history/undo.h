@@ -10,6 +10,7 @@
 
 #include "core/edit/commit.h"
 #include "core/history/history.h"
+#include "core/history/recorded_write.h"
 #include "core/store/file_system.h"
 
 namespace velmora::history {
@@ -32,23 +33,17 @@ struct UndoPlanResult {
 };
 UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& files);
 
-struct GamePaths {
-    std::filesystem::path exe;
-    std::filesystem::path msg;
-    std::int32_t startOffset = 0;  // where the executable holds the block table
-};
-
-enum class UndoFailure { None, Record, Write };
-
 struct UndoResult {
-    UndoFailure failure = UndoFailure::None;
-    edit::CommitResult commit;  // the failed write, for its file
-    bool ok() const { return failure == UndoFailure::None; }
+    // Why it stopped: another writer, files changed since they were read, no step, or a
+    // failed write; a write that failed after part of the undo was made keeps its step.
+    RecordedWrite write;
+    bool ok() const { return write.ok(); }
 };
 
-// Records the undo as a step and writes plan.before over `files` (which must be the files on
-// disk): the message file and the block table by one journaled rewrite, any other bytes of
-// the executable by the journaled executable patch. A write that fails leaves no step.
+// Under the writers' lock, records the undo as a step and writes plan.before over `files`
+// (which must still be the files on disk, or nothing is written): the message file and the
+// block table by one journaled rewrite, any other bytes of the executable by the journaled
+// executable patch. A write that fails before it changed anything leaves no step.
 UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& plan, int keep,
                      store::FileSystem& fs);
 

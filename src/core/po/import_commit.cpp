@@ -21,6 +21,11 @@ edit::CommitResult CommitRewritten(const edit::CommitTarget& target, const GameT
     return commit;
 }
 
+std::u16string ImportStepDescription(std::size_t count) {
+    const std::string digits = std::to_string(count);
+    return u"PO 적용: 메세지 " + std::u16string(digits.begin(), digits.end()) + u"개";
+}
+
 ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
                           const ImportPlan& plan, store::FileSystem& fs) {
     ImportCommit result;

@@ -2,6 +2,9 @@
 // verified, journaled commit as every other length change.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
 #include "core/po/import_check.h"
@@ -22,6 +25,10 @@ struct ImportCommit {
 // the new pair is in place and the journal is settled at once (or at the next load).
 edit::CommitResult CommitRewritten(const edit::CommitTarget& target, const GameText& game,
                                    const edit::Rewrite& rewrite, store::FileSystem& fs);
+
+// What the change history calls an import of `count` changed messages, in the window and on
+// the command line: "PO 적용: 메세지 12개".
+std::u16string ImportStepDescription(std::size_t count);
 
 // Rewrites and commits.
 ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,

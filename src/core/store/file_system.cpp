@@ -32,6 +32,8 @@ WriteCause CauseOf(int error) {
         case EPERM:
         case EROFS:
             return WriteCause::NotPermitted;
+        case EAGAIN:
+            return WriteCause::Busy;
         default:
             return WriteCause::Other;
     }

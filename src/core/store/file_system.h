@@ -1,7 +1,8 @@
 // Every write of the editor goes through this one small interface: the real files behind it
 // in the program, a file system that fails on demand in the tests. The functions below the
 // interface are the editor's only ways of writing a file; they loop over short writes and
-// check every flush and close.
+// check every flush and close. The change history's folders and links and the writers' lock
+// go through it too.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,20 @@ class FileSystem {
     virtual std::optional<Bytes> ReadAt(const std::filesystem::path& path, std::uint64_t pos,
                                         std::size_t count) = 0;
     virtual bool Exists(const std::filesystem::path& path) = 0;
+
+    // Folders and links, for the change history. MakeFolder gives -EEXIST when something is
+    // there already; RemoveFolder removes an empty folder; Link makes a second name for an
+    // existing file (a hard link), -EXDEV, -EPERM or -ENOTSUP where the file system has none.
+    virtual int MakeFolder(const std::filesystem::path& folder) = 0;
+    virtual int RemoveFolder(const std::filesystem::path& folder) = 0;
+    virtual int Link(const std::filesystem::path& existing, const std::filesystem::path& link) = 0;
+
+    // The writers' lock: an exclusive lock on the lock file (created when missing), held until
+    // Unlock or the end of the process, whatever the lock file's existence says. A handle >= 0;
+    // -EAGAIN at once when another holder has it (another process, or another handle of this
+    // one); else -errno.
+    virtual int TryLock(const std::filesystem::path& lockFile) = 0;
+    virtual void Unlock(int handle) = 0;
 };
 
 // The files on the disk of this machine.
@@ -59,6 +74,11 @@ class RealFileSystem final : public FileSystem {
     std::optional<Bytes> ReadAt(const std::filesystem::path& path, std::uint64_t pos,
                                 std::size_t count) override;
     bool Exists(const std::filesystem::path& path) override;
+    int MakeFolder(const std::filesystem::path& folder) override;
+    int RemoveFolder(const std::filesystem::path& folder) override;
+    int Link(const std::filesystem::path& existing, const std::filesystem::path& link) override;
+    int TryLock(const std::filesystem::path& lockFile) override;
+    void Unlock(int handle) override;
 };
 
 // What a write did: nothing went wrong, or which file failed and why.
@@ -71,8 +91,8 @@ struct WriteResult {
     bool ok() const { return error == 0 && !changedOnDisk; }
 };
 
-// Why a write failed, as far as the user can act on it.
-enum class WriteCause { DiskFull, QuotaExceeded, NotPermitted, Other };
+// Why a write failed, as far as the user can act on it. Busy: another writer holds the lock.
+enum class WriteCause { DiskFull, QuotaExceeded, NotPermitted, Busy, Other };
 WriteCause CauseOf(int error);
 
 // The file a path names, behind any symbolic links; the path itself when it cannot be

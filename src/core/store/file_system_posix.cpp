@@ -1,5 +1,6 @@
 // The real file system on POSIX systems.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,64 @@ int RealFileSystem::SyncFolder(const std::filesystem::path& folder) {
 
 int RealFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
     return Result(::access(folder.c_str(), W_OK | X_OK));
+}
+
+int RealFileSystem::MakeFolder(const std::filesystem::path& folder) {
+    return Result(::mkdir(folder.c_str(), 0777));  // narrowed by the umask
+}
+
+int RealFileSystem::RemoveFolder(const std::filesystem::path& folder) {
+    return Result(::rmdir(folder.c_str()));
+}
+
+int RealFileSystem::Link(const std::filesystem::path& existing, const std::filesystem::path& link) {
+    return Result(::link(existing.c_str(), link.c_str()));
+}
+
+// ---- the writers' lock
+
+namespace {
+
+// An open-file-description lock where the system has it: like flock it belongs to the open
+// file, not to the process, so two handles of one process exclude each other, and it dies
+// with the handle; unlike flock it also works on network file systems that lock at all.
+int LockExclusively(int fd) {
+#ifdef F_OFD_SETLK
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL) {
+        return errno == EACCES ? -EAGAIN : -errno;
+    }
+    // EINVAL: a kernel without OFD locks; flock has the same meaning.
+#endif
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return 0;
+    }
+    return errno == EWOULDBLOCK ? -EAGAIN : -errno;
+}
+
+}  // namespace
+
+int RealFileSystem::TryLock(const std::filesystem::path& lockFile) {
+    // Never through a link: the lock file is the editor's own, beside the real message file.
+    const int fd = OpenRetrying(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, kNewFileMode);
+    if (fd < 0) {
+        return fd;
+    }
+    const int locked = LockExclusively(fd);
+    if (locked != 0) {
+        ::close(fd);
+        return locked;
+    }
+    return fd;
+}
+
+void RealFileSystem::Unlock(int handle) {
+    ::close(handle);  // the lock goes with the open file
 }
 
 }  // namespace velmora::store

@@ -243,6 +243,55 @@ int RealFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
     return 0;
 }
 
+// ---- folders and links, for the change history
+
+int RealFileSystem::MakeFolder(const std::filesystem::path& folder) {
+    return Result(::CreateDirectoryW(folder.c_str(), nullptr));
+}
+
+int RealFileSystem::RemoveFolder(const std::filesystem::path& folder) {
+    return Result(::RemoveDirectoryW(folder.c_str()));
+}
+
+int RealFileSystem::Link(const std::filesystem::path& existing, const std::filesystem::path& link) {
+    if (::CreateHardLinkW(link.c_str(), existing.c_str(), nullptr)) {
+        return 0;
+    }
+    // FAT and network shares without links: the caller copies instead.
+    const DWORD error = ::GetLastError();
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? -ENOTSUP
+                                                                           : -ErrnoOf(error);
+}
+
+// ---- the writers' lock
+
+int RealFileSystem::TryLock(const std::filesystem::path& lockFile) {
+    const HANDLE file = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    // The first byte, exclusively; the lock belongs to this handle and goes with it, also
+    // when the process ends without closing it.
+    OVERLAPPED at{};
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(file);
+        return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? -EAGAIN
+                                                                          : -ErrnoOf(error);
+    }
+    const int handle = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDWR);
+    if (handle < 0) {
+        ::CloseHandle(file);
+        return -EMFILE;
+    }
+    return handle;
+}
+
+void RealFileSystem::Unlock(int handle) {
+    ::_close(handle);  // closes the Win32 handle, which releases its lock
+}
+
 }  // namespace velmora::store
 
 #endif  // _WIN32

@@ -34,7 +34,7 @@ class HistoryTest : public ::testing::Test {
         ASSERT_TRUE(rewrite.ok());
         const Change change = RewriteChange(description, files.exe, files.msg, pair.startOffset,
                                             rewrite.table, rewrite.image);
-        ASSERT_TRUE(Record(pair.msg, change, kDefaultKeptSteps, fs));
+        ASSERT_TRUE(Record(pair.msg, change, fs));
         ASSERT_TRUE(edit::CommitRewrite({pair.exe, pair.msg, pair.startOffset}, table,
                                         rewrite.table, files.msg, rewrite.image, fs)
                         .ok());
@@ -52,7 +52,7 @@ class HistoryTest : public ::testing::Test {
                             files.msg,
                             {{GameFile::Message, offset, old, now}},
                             std::nullopt},
-                           kDefaultKeptSteps, fs));
+                           fs));
         ASSERT_TRUE(store::WriteBytesAt(fs, pair.msg, offset, old, now).ok());
     }
 
@@ -130,7 +130,7 @@ TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedUndoesToTheSameFilesWithoutAWarn
     ASSERT_TRUE(Record(pair.msg,
                        RewriteChange(u"쓰이지 않음", edited.exe, edited.msg, pair.startOffset,
                                      unwritten.table, unwritten.image),
-                       kDefaultKeptSteps, fs));
+                       fs));
     UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), 1, edited);
     ASSERT_EQ(planned.refusal, UndoRefusal::None);
     EXPECT_FALSE(planned.plan.filesChanged);
@@ -144,7 +144,8 @@ TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedUndoesToTheSameFilesWithoutAWarn
 TEST_F(HistoryTest, OnlyTheNewestStepsAreKept) {
     for (int i = 0; i < 5; ++i) {
         const Pair files = OnDisk();
-        ASSERT_TRUE(Record(pair.msg, {u"단계", files.exe, files.msg, {}, std::nullopt}, 3, fs));
+        ASSERT_TRUE(Record(pair.msg, {u"단계", files.exe, files.msg, {}, std::nullopt}, fs));
+        Prune(pair.msg, 3, fs);
     }
     const Listing listing = ListSteps(pair.msg);
     ASSERT_EQ(listing.steps.size(), 3u);

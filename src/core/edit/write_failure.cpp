@@ -1,6 +1,6 @@
-#include "app/write_failure.h"
+#include "core/edit/write_failure.h"
 
-namespace velmora::app {
+namespace velmora::edit {
 
 std::u16string WriteCauseText(int error) {
     if (error == 0) {
@@ -13,19 +13,30 @@ std::u16string WriteCauseText(int error) {
             return u"디스크 사용 한도(쿼터)를 넘었습니다. 공간을 확보한 뒤 다시 시도하세요.";
         case store::WriteCause::NotPermitted:
             return u"파일이나 폴더에 쓸 권한이 없습니다.";
+        case store::WriteCause::Busy:
+            return u"다른 프로그램이 이 파일을 쓰고 있습니다. 그 작업이 끝난 뒤 다시 "
+                   u"시도하세요.";
         case store::WriteCause::Other:
             break;
     }
     return {};
 }
 
+std::u16string WriteCauseText(const store::WriteResult& failure) {
+    if (failure.changedOnDisk) {
+        return u"불러온 뒤에 다른 프로그램이 파일을 바꾸었습니다. 다시 불러온 뒤 "
+               u"시도하세요.";
+    }
+    return WriteCauseText(failure.error);
+}
+
 std::u16string WriteFailureText(const std::u16string& lead, const store::WriteResult& failure) {
     std::u16string text = lead + u"\r\n" + failure.file.u16string();
-    const std::u16string cause = WriteCauseText(failure.error);
+    const std::u16string cause = WriteCauseText(failure);
     if (!cause.empty()) {
         text += u"\r\n" + cause;
     }
     return text;
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::edit
