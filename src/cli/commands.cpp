@@ -239,17 +239,21 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
         return kExitOk;
     }
     store::RealFileSystem files;
-    const history::GamePaths target{paths.exe, paths.msg, paths.startOffset};
+    edit::CommitResult commit;
     const history::RecordedWrite written = history::WriteWithStep(
-        target,
+        {paths.exe, paths.msg, paths.startOffset},
         history::RewriteChange(po::ImportStepDescription(plan.changes.size()), game->table,
                                game->image, paths.startOffset, rewrite.table, rewrite.image),
         history::KeptSteps(), files, [&] {
-            const edit::CommitResult commit = po::CommitRewritten(
-                {paths.exe, paths.msg, paths.startOffset}, game->Text(), rewrite, files);
+            commit = po::CommitRewritten({paths.exe, paths.msg, paths.startOffset}, game->Text(),
+                                         rewrite, files);
             return history::WriteOutcome{commit.ok() || commit.newPairInPlace,
                                          {commit.file, commit.error}};
         });
+    if (written.stop == history::WriteStop::Failed) {
+        io.err << TerminalText(edit::CommitFailureText(commit)) << "\n";
+        return kExitUnreadable;
+    }
     if (!written.ok()) {
         return ReportStop(written, paths.msg, io.err);
     }

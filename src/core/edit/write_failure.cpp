@@ -39,4 +39,23 @@ std::u16string WriteFailureText(const std::u16string& lead, const store::WriteRe
     return text;
 }
 
+std::u16string CommitFailureText(const CommitResult& result) {
+    switch (result.failure) {
+        case CommitFailure::SameFile:
+            return u"실행파일과 메세지파일이 같은 파일입니다. 두 경로를 확인하세요. 아무 파일도 "
+                   u"바뀌지 않았습니다.\r\n" +
+                   result.file.u16string();
+        case CommitFailure::Folder:
+            return WriteFailureText(
+                u"메세지파일이 있는 폴더에 새 파일을 만들 수 없어 길이를 "
+                u"변경할 수 없습니다. 아무 파일도 바뀌지 않았습니다.",
+                {result.file, result.error});
+        default:
+            break;
+    }
+    return WriteFailureText(
+        u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 바뀌지 않았습니다.",
+        {result.file, result.error});
+}
+
 }  // namespace velmora::edit

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/edit/commit.h"
 #include "core/store/file_system.h"
 
 namespace velmora::edit {
@@ -17,5 +18,10 @@ std::u16string WriteCauseText(const store::WriteResult& failure);
 
 // `lead` ("메세지파일에 쓸 수 없습니다."), then the file, then the cause.
 std::u16string WriteFailureText(const std::u16string& lead, const store::WriteResult& failure);
+
+// Why a commit wrote nothing: refused before anything was written (the two paths name one
+// file, the folder takes no new file), or stopped by a failing file operation after which the
+// old pair was put back.
+std::u16string CommitFailureText(const CommitResult& result);
 
 }  // namespace velmora::edit

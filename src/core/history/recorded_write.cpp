@@ -19,15 +19,14 @@ bool Same(store::ByteSpan a, store::ByteSpan b) {
 }
 
 // The file on disk that is not what the change was planned from, or empty when both are.
-std::filesystem::path ChangedFile(const GamePaths& paths, const Change& change,
-                                  store::ByteSpan exe, store::ByteSpan msg) {
+std::filesystem::path ChangedFile(const GamePaths& paths, const Change& change, store::ByteSpan exe,
+                                  store::ByteSpan msg) {
     const bool exeAsPlanned =
-        change.exe.empty()
-            ? std::all_of(change.regions.begin(), change.regions.end(),
-                          [exe](const Region& r) {
-                              return r.file != GameFile::Executable || Holds(exe, r);
-                          })
-            : Same(exe, change.exe);
+        change.exe.empty() ? std::all_of(change.regions.begin(), change.regions.end(),
+                                         [exe](const Region& r) {
+                                             return r.file != GameFile::Executable || Holds(exe, r);
+                                         })
+                           : Same(exe, change.exe);
     if (!exeAsPlanned) {
         return paths.exe;
     }
@@ -40,8 +39,8 @@ RecordedWrite Stopped(WriteStop stop, const std::filesystem::path& file, int err
 
 }  // namespace
 
-RecordedWrite WriteWithStep(const GamePaths& paths, Change change, int keep,
-                            store::FileSystem& fs, const std::function<WriteOutcome()>& write) {
+RecordedWrite WriteWithStep(const GamePaths& paths, Change change, int keep, store::FileSystem& fs,
+                            const std::function<WriteOutcome()>& write) {
     const store::WriteLock lock(fs, paths.msg);
     if (!lock.held()) {
         return Stopped(WriteStop::NoLock, lock.file(), -lock.error());

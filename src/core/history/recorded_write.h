@@ -46,7 +46,7 @@ struct RecordedWrite {
 // Runs `write` for `change` (whose exe may be left empty: the executable is then read under the
 // lock and its regions checked against it). `change.msg` must be the message file as the caller
 // read it. A step left by an earlier write that never happened is dropped first.
-RecordedWrite WriteWithStep(const GamePaths& paths, Change change, int keep,
-                            store::FileSystem& fs, const std::function<WriteOutcome()>& write);
+RecordedWrite WriteWithStep(const GamePaths& paths, Change change, int keep, store::FileSystem& fs,
+                            const std::function<WriteOutcome()>& write);
 
 }  // namespace velmora::history

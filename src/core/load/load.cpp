@@ -16,8 +16,8 @@ bool IsBlank(const std::filesystem::path& path) {
     return path.string().find_first_not_of(' ') == std::string::npos;
 }
 
-Failure Refused(Refusal refusal, const std::filesystem::path& exe,
-                const std::filesystem::path& msg, std::int32_t startOffset = 0) {
+Failure Refused(Refusal refusal, const std::filesystem::path& exe, const std::filesystem::path& msg,
+                std::int32_t startOffset = 0) {
     Failure failure;
     failure.refusal = refusal;
     failure.exe = exe;
@@ -190,7 +190,8 @@ Loaded Load(const Request& request, store::FileSystem& fs, Reads& reads) {
     }
     std::uint64_t length = 0;
     if (!ExeHoldsTable(request.exe, request.startOffset, length)) {
-        Failure failure = Refused(Refusal::ExeTooShort, request.exe, request.msg, request.startOffset);
+        Failure failure =
+            Refused(Refusal::ExeTooShort, request.exe, request.msg, request.startOffset);
         failure.length = length;
         failure.fittingOffset = FittingOffset(request.exe, request.startOffset);
         return refuse(failure);
@@ -203,8 +204,8 @@ Loaded Load(const Request& request, store::FileSystem& fs, Reads& reads) {
     loaded.table = reads.Table(request.exe, request.startOffset);
     if (!loaded.table) {
         const bool shorter = !ExeHoldsTable(request.exe, request.startOffset, length);
-        return refuse(Refused(shorter ? Refusal::TableMissing : Refusal::ExeUnreadable,
-                              request.exe, request.msg, request.startOffset));
+        return refuse(Refused(shorter ? Refusal::TableMissing : Refusal::ExeUnreadable, request.exe,
+                              request.msg, request.startOffset));
     }
     loaded.check = store::CheckBlockTable(*loaded.table);
     if (Failure table = CheckTable(loaded.check, request.exe, request.startOffset); !table.ok()) {

@@ -21,19 +21,19 @@ enum class Refusal {
     None,
     ExePathBlank,
     MsgPathBlank,
-    ExePathBad,       // no ordinary file there
+    ExePathBad,  // no ordinary file there
     MsgPathBad,
-    ExeTooShort,      // shorter than the start offset and the table
-    Busy,             // an interrupted write waits, and its writer still holds the lock
-    Unsettled,        // an interrupted write could not be settled (the notice says why)
-    TableMissing,     // the executable shrank below the table since it was checked
+    ExeTooShort,   // shorter than the start offset and the table
+    Busy,          // an interrupted write waits, and its writer still holds the lock
+    Unsettled,     // an interrupted write could not be settled (the notice says why)
+    TableMissing,  // the executable shrank below the table since it was checked
     ExeUnreadable,
     BadStartOffset,   // no table starts at the start offset
     BadBlockOffsets,  // the table's block starts fall
     MsgTooLarge,
     MsgUnreadable,
-    TableMisfit,      // the table puts a block where none begins in the message file
-    Overfull,         // a block header counts more messages than a block holds
+    TableMisfit,  // the table puts a block where none begins in the message file
+    Overfull,     // a block header counts more messages than a block holds
 };
 
 struct Failure {
@@ -41,12 +41,12 @@ struct Failure {
     std::filesystem::path exe;
     std::filesystem::path msg;
     std::int32_t startOffset = 0;
-    int block = 0;                    // TableMisfit, Overfull: the block (1-based)
-    std::int32_t blockStart = 0;      // TableMisfit: where the table puts it
-    std::uint64_t length = 0;         // ExeTooShort: the executable's; MsgTooLarge: the message file's
-    std::int32_t fittingOffset = 0;   // BadStartOffset: another known start offset that fits, or 0
-    std::filesystem::path lockFile;   // Busy
-    std::u16string notice;            // Unsettled: what the settling found
+    int block = 0;                // TableMisfit, Overfull: the block (1-based)
+    std::int32_t blockStart = 0;  // TableMisfit: where the table puts it
+    std::uint64_t length = 0;     // ExeTooShort: the executable's; MsgTooLarge: the message file's
+    std::int32_t fittingOffset = 0;  // BadStartOffset: another known start offset that fits, or 0
+    std::filesystem::path lockFile;  // Busy
+    std::u16string notice;           // Unsettled: what the settling found
     bool ok() const { return refusal == Refusal::None; }
 };
 

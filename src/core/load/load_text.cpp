@@ -94,10 +94,10 @@ std::u16string RefusalText(const Failure& failure) {
                    TwoDigits(failure.block) + u" 시작 위치 " + Number(failure.blockStart) +
                    u"에서 메세지 블록이 시작하지 않습니다. 실행파일이 손상되었거나 이 "
                    u"메세지파일의 실행파일이 아닌지 확인하세요.\r\n" +
-                   failure.exe.u16string() + u" (시작 오프셋 " + Number(failure.startOffset) +
-                   u")";
+                   failure.exe.u16string() + u" (시작 오프셋 " + Number(failure.startOffset) + u")";
         case Refusal::Overfull:
-            return u"메세지 블록" + Number(failure.block) + u"의 메세지 갯수가 허용량을 초과했습니다.";
+            return u"메세지 블록" + Number(failure.block) +
+                   u"의 메세지 갯수가 허용량을 초과했습니다.";
     }
     return {};
 }
@@ -110,8 +110,8 @@ std::u16string CauseText(const Failure& failure) {
             return failure.msg.u16string() + u"\r\n" + PathCause(failure.msg);
         case Refusal::ExeTooShort:
             return failure.exe.u16string() + u"\r\n실행파일이 " +
-                   Number(static_cast<std::int64_t>(failure.length)) +
-                   u"바이트로, 시작 오프셋 " + Number(failure.startOffset) +
+                   Number(static_cast<std::int64_t>(failure.length)) + u"바이트로, 시작 오프셋 " +
+                   Number(failure.startOffset) +
                    u"에 메세지 블록 테이블(48바이트)이 들어갈 자리가 없습니다." +
                    FittingHint(failure);
         case Refusal::BadStartOffset:

@@ -7,9 +7,12 @@
 
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
+#include "core/history/recorded_write.h"
 #include "core/history/undo.h"
 #include "core/store/block_table.h"
 #include "core/store/file_system.h"
+#include "core/store/write_lock.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/fixtures.h"
 
 namespace velmora::history {
@@ -182,6 +185,160 @@ TEST_F(HistoryTest, MissingOrDamagedStepFoldersAreListedAndStopAnUndoThroughThem
         EXPECT_EQ(entry.damaged != nullptr, entry.number == 4 || entry.number == 2);
     }
     EXPECT_EQ(order, (std::vector<std::uint64_t>{4, 3, 2, 1}));
+}
+
+// The names in the history folder, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& history) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(history)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A failure at any file operation of recording a step leaves the history as it was: no draft,
+// no half-made step, whatever operation failed.
+TEST_F(HistoryTest, ARecordingThatFailsAnywhereLeavesNothingHalfMade) {
+    LengthChange(u"첫 단계");
+    const std::filesystem::path history = HistoryFolder(pair.msg);
+    const std::vector<std::string> before = Entries(history);
+    const Pair files = OnDisk();
+    const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
+    const edit::Rewrite rewrite =
+        edit::RewriteBlock(files.msg, table, false, 5, 1, Bytes{'a', 0x05, 0x05, 0x05});
+    ASSERT_TRUE(rewrite.ok());
+    const Change change = RewriteChange(u"둘째", files.exe, files.msg, pair.startOffset,
+                                        rewrite.table, rewrite.image);
+    int failures = 0;
+    for (int failAt = 1;; ++failAt) {
+        ASSERT_LT(failAt, 100);
+        SCOPED_TRACE(failAt);
+        store::FaultInjectingFileSystem faults(fs, failAt);
+        const auto step = Record(pair.msg, change, faults);
+        if (!faults.failed()) {
+            ASSERT_TRUE(step);
+            break;
+        }
+        if (step) {  // a failure the recording rode out: the step is whole
+            EXPECT_TRUE(ListSteps(pair.msg).damaged.empty());
+            ASSERT_TRUE(Discard(*step, fs));
+        }
+        ++failures;
+        EXPECT_EQ(Entries(history), before);
+    }
+    EXPECT_GT(failures, 5);
+}
+
+// What is not a step is no step: a stray numbered folder without a manifest, and what an
+// interrupted recording or removal left under its own names. They neither show as damaged
+// steps nor stop the next step from being recorded after the newest real one.
+TEST_F(HistoryTest, StrayFoldersAndLeftoversAreNoStepsAndGoAtTheNextRecording) {
+    InPlaceChange(100);
+    InPlaceChange(110);
+    const std::filesystem::path history = HistoryFolder(pair.msg);
+    std::filesystem::create_directory(history / "999999");
+    // A removal cut off after its rename, and a recording cut off before its rename.
+    std::filesystem::rename(history / "000001", history / ".000001.gone");
+    std::filesystem::create_directory(history / ".000003.new");
+    testing::WriteFile(history / ".000003.new" / "step", {'x'});
+
+    Listing listing = ListSteps(pair.msg);
+    EXPECT_TRUE(listing.damaged.empty());
+    ASSERT_EQ(listing.steps.size(), 1u);
+    EXPECT_EQ(listing.steps[0].number, 2u);
+
+    InPlaceChange(120);
+    listing = ListSteps(pair.msg);
+    ASSERT_EQ(listing.steps.size(), 2u);
+    EXPECT_EQ(listing.steps[0].number, 3u);
+    EXPECT_EQ(Entries(history), (std::vector<std::string>{"000002", "000003", "999999"}));
+}
+
+// The history lives beside the real message file, as the journal does: a write through a link
+// and a listing through the real path see the same steps.
+TEST_F(HistoryTest, TheHistoryIsBesideTheRealMessageFileBehindALink) {
+    const std::filesystem::path link = dir.path() / "link" / "MESSAGE.DX";
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink(pair.msg, link);
+    const Pair files = OnDisk();
+    const Bytes old(files.msg.begin() + 100, files.msg.begin() + 103);
+    ASSERT_TRUE(Record(link,
+                       {u"링크로",
+                        files.exe,
+                        files.msg,
+                        {{GameFile::Message, 100, old, {'a', 'b', 'c'}}},
+                        std::nullopt},
+                       fs));
+    EXPECT_EQ(HistoryFolder(link), HistoryFolder(pair.msg));
+    EXPECT_EQ(ListSteps(pair.msg).steps.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(link.parent_path() / "MESSAGE.DX.history"));
+}
+
+// A step recorded for a write that never happened is recognised and dropped; it never takes the
+// place of the last real change, and a step whose write happened is kept.
+TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedIsDropped) {
+    const Pair original = OnDisk();
+    LengthChange(u"진짜");
+    const Pair edited = OnDisk();
+    EXPECT_FALSE(DropUnwrittenStep(pair.msg, edited.exe, edited.msg, fs));
+    const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
+    const edit::Rewrite unwritten =
+        edit::RewriteBlock(edited.msg, table, false, 5, 1, Bytes{'b', 0x05, 0x05, 0x05});
+    ASSERT_TRUE(Record(pair.msg,
+                       RewriteChange(u"유령", edited.exe, edited.msg, pair.startOffset,
+                                     unwritten.table, unwritten.image),
+                       fs));
+    ASSERT_EQ(ListSteps(pair.msg).steps.size(), 2u);
+    EXPECT_TRUE(DropUnwrittenStep(pair.msg, edited.exe, edited.msg, fs));
+    const Listing listing = ListSteps(pair.msg);
+    ASSERT_EQ(listing.steps.size(), 1u);
+    EXPECT_EQ(listing.steps[0].description, u"진짜");
+    Undo(1);
+    EXPECT_EQ(OnDisk(), original);
+}
+
+// The oldest steps go only once the newest write happened: a write that fails with a full
+// history keeps every older step, and the lock and the check of the files come first.
+TEST_F(HistoryTest, AFailedWriteWithAFullHistoryKeepsEveryOlderStep) {
+    InPlaceChange(100);
+    InPlaceChange(110);
+    const Pair files = OnDisk();
+    const Bytes old(files.msg.begin() + 120, files.msg.begin() + 123);
+    const Change change{
+        u"실패", {}, files.msg, {{GameFile::Message, 120, old, {'q', 'q', 'q'}}}, std::nullopt};
+    const RecordedWrite failed = WriteWithStep(Paths(), change, 2, fs, [] {
+        return WriteOutcome{false, {"MESSAGE.DX", ENOSPC}};
+    });
+    EXPECT_EQ(failed.stop, WriteStop::Failed);
+    EXPECT_EQ(ListSteps(pair.msg).steps.size(), 2u);
+    EXPECT_EQ(OnDisk(), files);
+
+    // Files that are no longer the ones the change was planned from: nothing recorded.
+    Change stale = change;
+    Bytes otherMsg = files.msg;
+    otherMsg[5] ^= 1;
+    stale.msg = otherMsg;
+    const RecordedWrite refused = WriteWithStep(Paths(), stale, 2, fs, [] {
+        ADD_FAILURE() << "written from stale files";
+        return WriteOutcome{true, {}};
+    });
+    EXPECT_EQ(refused.stop, WriteStop::Changed);
+    EXPECT_TRUE(refused.failure.changedOnDisk);
+
+    // Another writer holding the lock: refused without waiting forever, nothing recorded.
+    ::setenv("VELMORA_LOCK_WAIT_MS", "100", 1);
+    {
+        const store::WriteLock other(fs, pair.msg);
+        const RecordedWrite busy = WriteWithStep(Paths(), change, 2, fs, [] {
+            ADD_FAILURE() << "written under another writer's lock";
+            return WriteOutcome{true, {}};
+        });
+        EXPECT_EQ(busy.stop, WriteStop::NoLock);
+        EXPECT_EQ(busy.failure.error, EAGAIN);
+    }
+    ::unsetenv("VELMORA_LOCK_WAIT_MS");
+    EXPECT_EQ(ListSteps(pair.msg).steps.size(), 2u);
 }
 
 }  // namespace
