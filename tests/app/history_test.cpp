@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/history/history.h"
+#include "core/history/undo.h"
 #include "core/po/catalogue.h"
 #include "core/store/block_table.h"
 #include "core/store/file_system.h"
@@ -403,6 +404,63 @@ TEST_F(WindowHistoryTest, FailedWritesLeaveNoStepAndAnUnrecordableStepWritesNoth
         }
     }
     EXPECT_TRUE(written);
+    EXPECT_GT(failures, 10);
+}
+
+// With a full history, a length change failing at any file operation keeps every older step
+// undoable: the oldest goes only once the new write happened, and nothing half-made stays.
+TEST_F(WindowHistoryTest, AWriteFailingAnywhereWithAFullHistoryKeepsEveryOlderStepUndoable) {
+    ::setenv("VELMORA_HISTORY_STEPS", "3", 1);
+    pair = LoadPk();
+    store::RealFileSystem real;
+    std::vector<Files> states = {OnDisk()};
+    const auto lengthen = [&](int message, std::u16string_view extra) {
+        OpenEditPanel(3, message);
+        ReplaceInEditText(u"B03M00" + U(message), u"B03M00" + U(message) + std::u16string(extra));
+        platform.yesNoAnswers = {true};
+        form.cmdEdit_Click(0);
+    };
+    for (int message = 1; message <= 3; ++message) {
+        lengthen(message, u"XY");
+        states.push_back(OnDisk());
+    }
+    ASSERT_EQ(Steps().steps.size(), 3u);
+    const std::filesystem::path history = history::HistoryFolder(pair.msg);
+    const std::filesystem::path kept = dir.path() / "kept-history";
+    std::filesystem::copy(history, kept, std::filesystem::copy_options::recursive);
+    const Files full = OnDisk();
+
+    bool written = false;
+    int failures = 0;
+    for (int failAt = 1; !written; ++failAt) {
+        ASSERT_LT(failAt, 120);
+        SCOPED_TRACE(failAt);
+        store::FaultInjectingFileSystem files(real, failAt);
+        form.UseFileSystem(files);
+        lengthen(4, u"ZZ");
+        form.UseFileSystem(real);
+        failures += files.failed() ? 1 : 0;
+        const Files found = OnDisk();
+        written = !(found == full);
+        const history::Listing listing = Steps();
+        EXPECT_TRUE(listing.damaged.empty());
+        ASSERT_EQ(listing.steps.size(), 3u);
+        const history::UndoPlanResult planned =
+            history::PlanUndo(listing, 3, {found.exe, found.msg});
+        ASSERT_EQ(planned.refusal, history::UndoRefusal::None);
+        EXPECT_FALSE(planned.plan.filesChanged);
+        EXPECT_TRUE((Files{planned.plan.before.exe, planned.plan.before.msg} ==
+                     (written ? states[1] : states[0])))
+            << "undoing every step kept";
+        if (!written) {
+            form.cmdEdit_Click(1);
+            // As before the attempt, for the next one.
+            std::filesystem::remove_all(history);
+            std::filesystem::copy(kept, history, std::filesystem::copy_options::recursive);
+        }
+        ASSERT_FALSE(HasFailure());
+    }
+    ::unsetenv("VELMORA_HISTORY_STEPS");
     EXPECT_GT(failures, 10);
 }
 

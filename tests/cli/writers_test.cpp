@@ -45,8 +45,7 @@ struct Writer {
     int startsAfterMilliseconds = 0;
     RunResult result;
     bool Reported() const {
-        return result.status == 0 &&
-               result.out.find("작업이 완료되었습니다.") != std::string::npos;
+        return result.status == 0 && result.out.find("작업이 완료되었습니다.") != std::string::npos;
     }
 };
 
@@ -59,8 +58,7 @@ class TwoWritersTest : public ::testing::Test {
         ASSERT_EQ(exported.status, 0) << exported.err;
         base_ = ReadText(dir_.path() / "base.po");
     }
-    std::vector<std::string> Game(const std::string& command,
-                                  std::vector<std::string> more) const {
+    std::vector<std::string> Game(const std::string& command, std::vector<std::string> more) const {
         std::vector<std::string> args = {command, pair_.exe.string(), pair_.msg.string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
@@ -80,8 +78,7 @@ class TwoWritersTest : public ::testing::Test {
         if (writer.slowFsyncMicroseconds > 0) {
             args.insert(args.begin(),
                         {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                         "inject=fsync:delay_enter=" +
-                             std::to_string(writer.slowFsyncMicroseconds),
+                         "inject=fsync:delay_enter=" + std::to_string(writer.slowFsyncMicroseconds),
                          program});
             program = "strace";
         }
@@ -127,10 +124,10 @@ TEST_F(TwoWritersTest, EachImportIsWhollyInOrOutAsItSaidAndUndoGivesBackEveryByt
     int reportedBoth = 0;
     int reportedOne = 0;
     for (const Timing& timing : timings) {
-        SCOPED_TRACE(::testing::Message() << "first writer's flushes slowed by "
-                                          << timing.slowFsyncMicroseconds
-                                          << " µs, second starting after "
-                                          << timing.secondStartsAfterMilliseconds << " ms");
+        SCOPED_TRACE(::testing::Message()
+                     << "first writer's flushes slowed by " << timing.slowFsyncMicroseconds
+                     << " µs, second starting after " << timing.secondStartsAfterMilliseconds
+                     << " ms");
         stdfs::remove_all(dir_.path() / "a");
         stdfs::remove_all(dir_.path() / "b");
         for (const auto& entry : stdfs::directory_iterator(dir_.path())) {

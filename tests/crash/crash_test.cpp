@@ -628,5 +628,81 @@ TEST_F(ListJournalTest, TheLoadUndoesAListApplyCutOffInTheExecutable) {
     EXPECT_GT(undone, 0) << "no kill came while the executable was written";
 }
 
+// velmora-cli's import, killed before each call that changes a file, after an earlier import:
+// the next load settles what the kill left, and one undo then always undoes the last change
+// that really happened: the killed import when it got into the files, else the earlier one.
+class CliImportCrashTest : public ::testing::Test {
+  protected:
+    Ending Cli(const Args& command, const stdfs::path& folder) {
+        Args args = {VELMORA_CLI_PATH};
+        args.insert(args.end(), command.begin(), command.end());
+        args.insert(args.begin() + 2, {(folder / testing::kDefaultExeName).string(),
+                                       (folder / testing::kMessageFileName).string()});
+        return RunProcess(args, false);
+    }
+    Args ImportArgs(const stdfs::path& folder, const std::string& po) {
+        return {VELMORA_CLI_PATH, "import", (folder / testing::kDefaultExeName).string(),
+                (folder / testing::kMessageFileName).string(), (folder / po).string()};
+    }
+    // A catalogue of the pair in `folder` with one message lengthened.
+    void WriteCatalogue(const stdfs::path& folder, const std::string& ctx,
+                        const std::string& name) {
+        ASSERT_EQ(Cli({"export", "-o", (folder / "base.po").string()}, folder), Ending::Finished);
+        const store::Bytes bytes = testing::ReadFile(folder / "base.po");
+        std::string po(bytes.begin(), bytes.end());
+        testing::SetMsgstr(po, ctx, testing::Lengthened(po, ctx, "바다 건너"));
+        testing::WriteFile(folder / name, store::Bytes(po.begin(), po.end()));
+    }
+
+    testing::TempDir root_;
+};
+
+TEST_F(CliImportCrashTest, AfterAKilledImportOneUndoUndoesTheLastChangeThatHappened) {
+    if (!TracerWorks()) {
+        GTEST_SKIP() << "strace cannot trace processes here";
+    }
+    const stdfs::path base = root_.path() / "base";
+    const stdfs::path work = root_.path() / "work";
+    WriteOldPair(base);
+    const Pair original = ReadPair(base);
+    WriteCatalogue(base, "BLOCK02/MSG001", "first.po");
+    WriteCatalogue(base, "BLOCK03/MSG002", "second.po");
+    ASSERT_EQ(RunProcess(ImportArgs(base, "first.po"), false), Ending::Finished);
+    const Pair first = ReadPair(base);
+    MirrorFolder(base, work);
+    ASSERT_EQ(RunProcess(ImportArgs(work, "second.po"), false), Ending::Finished);
+    const Pair second = ReadPair(work);
+    ASSERT_NE(first, original);
+    ASSERT_NE(second, first);
+
+    Tally tally;
+    for (const std::string& call : kChangingCalls) {
+        for (int n = 1; n <= kMaxKillPoints; ++n) {
+            const std::string where = "killed before " + call + " #" + std::to_string(n);
+            MirrorFolder(base, work);
+            const Ending ending =
+                RunProcess(UnderStrace(call, n, ImportArgs(work, "second.po")), true);
+            if (ending == Ending::Finished) {
+                break;
+            }
+            ASSERT_EQ(ending, Ending::Killed) << where;
+            ++tally.kills;
+            // The next load, then one undo.
+            ASSERT_EQ(Cli({"info"}, work), Ending::Finished) << where;
+            const Pair found = ReadPair(work);
+            ASSERT_TRUE(found == first || found == second) << "a mixed pair " << where;
+            tally.endedOld += found == first ? 1 : 0;
+            tally.endedNew += found == second ? 1 : 0;
+            ASSERT_EQ(Cli({"undo"}, work), Ending::Finished) << where;
+            EXPECT_TRUE(ReadPair(work) == (found == second ? first : original))
+                << "the undo did not undo the last change that happened, " << where;
+            ASSERT_FALSE(HasFailure());
+        }
+    }
+    RecordProperty("kills", tally.kills);
+    EXPECT_GT(tally.endedOld, 0);
+    EXPECT_GT(tally.endedNew, 0);
+}
+
 }  // namespace
 }  // namespace velmora::crash
