@@ -340,6 +340,7 @@ class velmora {
     void AppendToListFile(std::vector<std::u16string> lines);
     void ApplyExeList(const lists::ListPlace& place, bool characters);
     void ShowPoResult(const std::u16string& heading, const std::vector<std::u16string>& lines);
+    bool MayWriteCatalogueOver(const std::filesystem::path& chosen);
     bool ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
                           const po::ImportPlan& plan);
     bool DirectCopyItem(int index);

@@ -4,6 +4,7 @@
 
 #include "app/form_text.h"
 #include "app/velmora.h"
+#include "app/write_failure.h"
 #include "core/codec/unicode_text.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
@@ -22,12 +23,32 @@ std::u16string Utf16(const std::string& utf8) {
     return codec::Utf16Of(utf8).value_or(std::u16string());
 }
 
+void AddProblemLines(const std::string& poName, const std::vector<po::Problem>& problems,
+                     std::vector<std::u16string>& lines) {
+    for (const po::Problem& problem : problems) {
+        for (const std::string& line : po::ProblemLines(poName, problem)) {
+            lines.push_back(Utf16(line));
+        }
+    }
+}
+
 std::vector<std::u16string> ProblemLines(const std::string& poName,
                                          const std::vector<po::Problem>& problems) {
     std::vector<std::u16string> lines;
-    for (const po::Problem& problem : problems) {
-        lines.push_back(Utf16(po::ProblemLine(poName, problem)));
+    AddProblemLines(poName, problems, lines);
+    return lines;
+}
+
+// Every change with its old and new text, then the entries left out.
+std::vector<std::u16string> ResultLines(const std::string& poName, const po::ImportPlan& plan) {
+    std::vector<std::u16string> lines;
+    for (const po::PlannedChange& change : plan.changes) {
+        for (const std::string& line : po::ChangeLines(change)) {
+            lines.push_back(Utf16(line));
+        }
     }
+    AddProblemLines(poName, plan.fuzzy, lines);
+    AddProblemLines(poName, plan.conflicts, lines);
     return lines;
 }
 
@@ -52,19 +73,52 @@ void velmora::mnuPoExport_Click() {
         Tell(u"번역 파일을 게임 파일 위에 쓸 수 없습니다.\r\n" + chosen.u16string());
         return;
     }
+    if (!MayWriteCatalogueOver(chosen)) {
+        return;
+    }
     const auto table = ReadTableOrTell();
     const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return;
     }
     const auto entries = po::ReadCatalogue({*file, &*table, &index_, blnKorean}, {});
-    const std::string error = po::WritePoFile(chosen, {blnKorean, *StartOffset()}, entries, false);
-    if (!error.empty()) {
-        Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(error));
+    const po::CatalogueWrite write =
+        po::WriteCatalogue(*files_, chosen, {blnKorean, *StartOffset()}, entries, false);
+    if (!write.error.empty()) {
+        Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(write.error));
+        return;
+    }
+    if (!write.written.ok()) {
+        Tell(WriteFailureText(u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.",
+                              write.written));
         return;
     }
     Tell(u"메세지 " + Num(static_cast<std::int64_t>(entries.size())) +
          u"개를 번역 파일로 내보냈습니다.\r\n" + chosen.u16string());
+}
+
+// A file that is no ordinary file is never replaced; a catalogue that holds translations (or
+// a file that is no catalogue) only when the user says so.
+bool velmora::MayWriteCatalogueOver(const std::filesystem::path& chosen) {
+    std::error_code error;
+    if (!std::filesystem::exists(chosen, error)) {
+        return true;
+    }
+    if (!store::IsOrdinaryFile(chosen)) {
+        Tell(u"보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다.\r\n" + chosen.u16string());
+        return false;
+    }
+    const auto translated = po::TranslatedEntries(chosen);
+    if (translated && *translated == 0) {
+        return true;
+    }
+    const std::u16string what =
+        translated ? u"이 번역 파일에 번역된 항목이 " +
+                         Num(static_cast<std::int64_t>(*translated)) + u"개 있습니다."
+                   : std::u16string(u"이 파일은 번역 파일로 읽을 수 없습니다.");
+    return platform_.AskYesNo(
+        what + u"\r\n" + chosen.u16string() + u"\r\n덮어쓰면 그 내용이 사라집니다. 덮어쓰겠습니까?",
+        Caption);
 }
 
 // Every entry is checked before anything is written; the result window lists each problem.
@@ -88,8 +142,8 @@ void velmora::mnuPoImport_Click() {
         return;
     }
     const po::PoRead read = po::ReadPoFile(chosen);
-    if (!read.opened) {
-        Tell(u"번역 파일을 읽을 수 없습니다.\r\n" + chosen.u16string());
+    if (!read.refusal.empty()) {
+        Tell(Utf16(read.refusal));
         return;
     }
     if (!read.ok()) {
@@ -103,15 +157,20 @@ void velmora::mnuPoImport_Click() {
     if (!file) {
         return;
     }
+    if (const std::string mismatch = po::HeaderMismatch(read.header, blnKorean, *StartOffset());
+        !mismatch.empty()) {
+        Tell(Utf16(mismatch) + u"\r\n아무것도 쓰지 않았습니다.");
+        return;
+    }
     po::ImportOptions options;
     options.allowKoreanLengthChange = blnLenChangeUnlocked;
     const po::ImportPlan plan =
-        po::PlanImport({*file, &*table, &index_, blnKorean}, read.entries, options);
+        po::PlanImport({*file, &*table, &index_, blnKorean}, read.entries, options, read.text);
     const std::u16string summary = Utf16(po::PlanSummary(plan));
     if (!plan.ok()) {
         ShowPoResult(u"문제가 " + Num(static_cast<std::int64_t>(plan.problems.size())) +
                          u"개 있어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.",
-                     ProblemLines(chosen.filename().string(), plan.problems));
+                     ProblemLines(po::PathText(chosen.filename()), plan.problems));
         return;
     }
     if (plan.changes.empty()) {
@@ -128,13 +187,8 @@ void velmora::mnuPoImport_Click() {
     const bool applied = ApplyTranslation(*table, *file, plan);
     ReadListsAgain();
     if (applied) {
-        std::vector<std::u16string> lines;
-        for (const po::PlannedChange& change : plan.changes) {
-            lines.push_back(Utf16(po::ContextName(change.block, change.message)) + u": " +
-                            Num(static_cast<std::int64_t>(change.oldLength)) + u" -> " +
-                            Num(static_cast<std::int64_t>(change.bytes.size())) + u" 바이트");
-        }
-        ShowPoResult(u"작업이 완료되었습니다. " + summary, lines);
+        ShowPoResult(u"작업이 완료되었습니다. " + summary,
+                     ResultLines(po::PathText(chosen.filename()), plan));
     }
 }
 

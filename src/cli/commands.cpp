@@ -55,17 +55,56 @@ std::string Edition(bool korean) {
 
 void PrintProblems(const std::string& poName, const std::vector<po::Problem>& problems,
                    std::ostream& out, const std::string& prefix = {}) {
-    for (const po::Problem& problem : problems) {
-        out << po::ProblemLine(poName, {problem.line, problem.context, prefix + problem.reason})
-            << "\n";
+    for (po::Problem problem : problems) {
+        problem.reason = prefix + problem.reason;
+        if (problem.kind == po::ProblemKind::KoreanLengthChange) {
+            problem.reason += " --allow-korean-length-change로 허용할 수 있습니다.";
+        }
+        for (const std::string& line : po::ProblemLines(poName, problem)) {
+            out << line << "\n";
+        }
     }
 }
 
 void PrintChanges(const po::ImportPlan& plan, std::ostream& out) {
     for (const po::PlannedChange& change : plan.changes) {
-        out << po::ContextName(change.block, change.message) << ": " << change.oldLength << " -> "
-            << change.bytes.size() << " 바이트\n";
+        for (const std::string& line : po::ChangeLines(change)) {
+            out << line << "\n";
+        }
     }
+}
+
+// The entries left out without being a problem, each with its place.
+void PrintLeftOut(const std::string& poName, const po::ImportPlan& plan, std::ostream& out) {
+    PrintProblems(poName, plan.skipped, out, "건너뜀: ");
+    PrintProblems(poName, plan.fuzzy, out);
+    PrintProblems(poName, plan.conflicts, out);
+}
+
+// Why the catalogue at `po` may not be written over, or empty: a file that is no ordinary
+// file is never replaced; one that holds translations (or cannot be read as a catalogue)
+// only with --force.
+std::string OverwriteRefusal(const std::filesystem::path& po, bool force) {
+    std::error_code error;
+    if (!std::filesystem::exists(po, error)) {
+        return {};
+    }
+    if (!store::IsOrdinaryFile(po)) {
+        return "보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다: " + po::PathText(po);
+    }
+    if (force) {
+        return {};
+    }
+    const auto translated = po::TranslatedEntries(po);
+    if (!translated) {
+        return po::PathText(po) +
+               "은(는) 번역 파일로 읽을 수 없는 파일입니다. 덮어쓰려면 --force를 붙이세요.";
+    }
+    if (*translated == 0) {
+        return {};
+    }
+    return po::PathText(po) + "에 번역된 항목이 " + std::to_string(*translated) +
+           "개 있습니다. 덮어쓰면 그 번역이 사라집니다. 덮어쓰려면 --force를 붙이세요.";
 }
 
 void PrintWriteFailure(const store::WriteResult& failure, std::ostream& err) {
@@ -173,6 +212,10 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
         io.err << "번역 파일을 게임 파일 위에 쓸 수 없습니다: " << request.po.string() << "\n";
         return kExitUnreadable;
     }
+    if (const std::string refusal = OverwriteRefusal(request.po, request.force); !refusal.empty()) {
+        io.err << refusal << " 아무것도 쓰지 않았습니다.\n";
+        return kExitProblems;
+    }
     const auto game = Open(paths, io);
     if (!game) {
         return kExitUnreadable;
@@ -184,10 +227,19 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
         return kExitUnreadable;
     }
     const auto entries = po::ReadCatalogue(game->Text(), request.blocks);
-    const std::string error =
-        po::WritePoFile(request.po, {game->korean, game->startOffset}, entries, request.fill);
-    if (!error.empty()) {
-        io.err << "번역 파일을 쓸 수 없습니다: " << error << "\n";
+    store::RealFileSystem files;
+    const po::CatalogueWrite write =
+        po::WriteCatalogue(files, request.po, {game->korean, game->startOffset, request.language},
+                           entries, request.fill);
+    if (!write.error.empty()) {
+        io.err << "번역 파일을 만들지 못해 아무것도 쓰지 않았습니다: " << write.error << "\n";
+        return kExitUnreadable;
+    }
+    if (!write.written.ok()) {
+        io.err << TerminalText(edit::WriteFailureText(
+                      u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.",
+                      write.written))
+               << "\n";
         return kExitUnreadable;
     }
     io.out << "메세지 " << entries.size() << "개를 " << request.po.string() << "에 내보냈습니다.\n";
@@ -197,8 +249,8 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
 int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
     const std::string poName = request.po.string();
     const po::PoRead read = po::ReadPoFile(request.po);
-    if (!read.opened) {
-        io.err << "번역 파일을 읽을 수 없습니다: " << poName << "\n";
+    if (!read.refusal.empty()) {
+        io.err << read.refusal << "\n";
         return kExitUnreadable;
     }
     if (!read.errors.empty()) {
@@ -208,14 +260,33 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
         io.err << "번역 파일에 문법 오류가 있어 읽을 수 없습니다: " << poName << "\n";
         return kExitUnreadable;
     }
-    const auto game = Open(paths, io);
+    // The catalogue's header names the start offset it was exported with.
+    const bool offsetFromHeader = read.header && !request.startOffsetGiven;
+    GamePaths gamePaths = paths;
+    if (offsetFromHeader) {
+        gamePaths.startOffset = read.header->startOffset;
+    }
+    const auto game = Open(gamePaths, io);
     if (!game) {
+        if (offsetFromHeader) {
+            io.err << po::HeaderOrigin(*read.header) << "\n";
+        }
         return kExitUnreadable;
     }
-    const po::ImportPlan plan = po::PlanImport(game->Text(), read.entries, request.options);
-    PrintProblems(poName, plan.skipped, io.out, "건너뜀: ");
+    if (const std::string mismatch =
+            po::HeaderMismatch(read.header, game->korean, game->startOffset);
+        !mismatch.empty()) {
+        io.err << mismatch << " 아무것도 쓰지 않았습니다.\n";
+        return kExitProblems;
+    }
+    const po::ImportPlan plan =
+        po::PlanImport(game->Text(), read.entries, request.options, read.text);
+    PrintLeftOut(poName, plan, io.out);
     if (!plan.ok()) {
         PrintProblems(poName, plan.problems, io.err);
+        if (plan.unnamed != 0) {
+            io.err << po::UnnamedNote(plan) << "\n";
+        }
         io.err << "문제가 " << plan.problems.size()
                << "개 있어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.\n";
         return kExitProblems;
@@ -241,11 +312,11 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
     store::RealFileSystem files;
     edit::CommitResult commit;
     const history::RecordedWrite written = history::WriteWithStep(
-        {paths.exe, paths.msg, paths.startOffset},
+        {paths.exe, paths.msg, game->startOffset},
         history::RewriteChange(po::ImportStepDescription(plan.changes.size()), game->table,
-                               game->image, paths.startOffset, rewrite.table, rewrite.image),
+                               game->image, game->startOffset, rewrite.table, rewrite.image),
         history::KeptSteps(), files, [&] {
-            commit = po::CommitRewritten({paths.exe, paths.msg, paths.startOffset}, game->Text(),
+            commit = po::CommitRewritten({paths.exe, paths.msg, game->startOffset}, game->Text(),
                                          rewrite, files);
             return history::WriteOutcome{commit.ok() || commit.newPairInPlace,
                                          {commit.file, commit.error}};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "core/po/import_check.h"
@@ -34,6 +35,8 @@ struct ExportRequest {
     std::filesystem::path po;
     std::vector<int> blocks;  // 1-based; empty for every block the edition has
     bool fill = false;
+    bool force = false;           // write over a catalogue that holds translations
+    std::string language = "ko";  // the translations' language, for the header
 };
 int RunExport(const GamePaths& paths, const ExportRequest& request, Output io);
 
@@ -41,6 +44,8 @@ struct ImportRequest {
     std::filesystem::path po;
     bool dryRun = false;
     po::ImportOptions options;
+    // Whether --start-offset was given; otherwise the catalogue's header says it.
+    bool startOffsetGiven = false;
 };
 int RunImport(const GamePaths& paths, const ImportRequest& request, Output io);
 

@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
     exporting->add_option("-o,--output", exportRequest.po, "만들 번역 파일(OUT.po)")->required();
     exporting->add_option("--blocks", blocks, "내보낼 블록 (예: 1,3-5)");
     exporting->add_flag("--fill", exportRequest.fill, "msgstr에 원문을 복사합니다");
+    exporting->add_flag("--force", exportRequest.force,
+                        "번역된 항목이 있는 번역 파일이어도 덮어씁니다 (그 번역은 사라집니다)");
+    exporting->add_option("--lang", exportRequest.language, "번역할 언어 (머리글의 Language)")
+        ->capture_default_str();
 
     GamePaths importPaths{{}, {}, kDefaultStartOffset};
     velmora::cli::ImportRequest importRequest;
@@ -146,5 +150,6 @@ int main(int argc, char** argv) {
     if (undoing->parsed()) {
         return velmora::cli::RunUndo(undoPaths, undoRequest, io);
     }
+    importRequest.startOffsetGiven = importing->get_option("--start-offset")->count() > 0;
     return velmora::cli::RunImport(importPaths, importRequest, io);
 }

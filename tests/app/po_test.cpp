@@ -5,6 +5,7 @@
 #include "core/po/catalogue.h"
 #include "core/po/po_file.h"
 #include "form_test_support.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/po_text.h"
 
 namespace velmora::testing {
@@ -181,6 +182,54 @@ TEST_F(PoMenuTest, ImportEqualsApplyingTheSameTextsOneAtATime) {
     }
     EXPECT_EQ(ReadFile(second.msg), importedMsg);
     EXPECT_EQ(ReadFile(second.exe), importedExe);
+}
+
+// The export asks before it writes over translations, and a failed write keeps them.
+TEST_F(PoMenuTest, ExportAsksBeforeWritingOverTranslationsAndAFullDiskKeepsThem) {
+    std::string po = LoadAndExport();
+    SetMsgstr(po, "BLOCK03/MSG001", Lengthened(po, "BLOCK03/MSG001", "바다"));
+    WriteText(exported_, po);
+    platform.saveAnswers = {exported_.u16string()};
+    platform.yesNoAnswers = {false};
+    form.mnuPoExport_Click();
+    ASSERT_EQ(platform.boxes.size(), 1u);
+    EXPECT_TRUE(platform.boxes[0].yesNo);
+    EXPECT_TRUE(platform.boxes[0].text.starts_with(u"이 번역 파일에 번역된 항목이 1개 있습니다."))
+        << platform.boxes[0].text.size();
+    EXPECT_EQ(Text(exported_), po);
+
+    store::RealFileSystem real;
+    store::FaultInjectingFileSystem full(real);
+    full.FailFirst(store::FaultInjectingFileSystem::Operation::Write, ENOSPC);
+    form.UseFileSystem(full);
+    platform.boxes.clear();
+    platform.saveAnswers = {exported_.u16string()};
+    platform.yesNoAnswers = {true};
+    form.mnuPoExport_Click();
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(),
+              u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.\r\n" +
+                  exported_.u16string() +
+                  u"\r\n디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 시도하세요.");
+    EXPECT_EQ(Text(exported_), po);
+    form.UseFileSystem(real);
+}
+
+TEST_F(PoMenuTest, TheResultShowsEachChangesOldAndNewText) {
+    std::string po = LoadAndExport();
+    const std::string ctx = "BLOCK03/MSG001";
+    const std::string before = MsgidOf(po, ctx);
+    SetMsgstr(po, ctx, Lengthened(po, ctx, "바다"));
+    platform.yesNoAnswers = {true};
+    Import(po);
+    ASSERT_EQ(platform.shownForms, std::vector<std::string>{"frmPoResult"});
+    const std::u16string& text = form.PoResultForm.txtResult.Text;
+    const std::size_t line = text.find(u"\r\n" + U(ctx) + u": ");
+    ASSERT_NE(line, std::u16string::npos);
+    EXPECT_EQ(text.find(u" 바이트\r\n" + *codec::Utf16Of("    - " + before) + u"\r\n" +
+                        *codec::Utf16Of("    + " + Lengthened(po, ctx, "바다"))),
+              text.find(u" 바이트", line))
+        << codec::Utf8Of(form.PoResultForm.txtResult.Text.substr(0, 300));
 }
 
 }  // namespace

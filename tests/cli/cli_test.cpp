@@ -1,8 +1,12 @@
 // velmora-cli run as a user runs it: the real binary on real files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -106,18 +110,25 @@ TEST_F(CliTest, ExportPassesMsgfmtCheckAndHoldsEveryMessageInOrder) {
     const std::string po = Export();
     const RunResult check = RunTool("msgfmt", {"-c", "-o", "/dev/null", "out.po"}, dir_.path());
     EXPECT_EQ(check.status, 0) << check.err;
-    EXPECT_NE(po.find("charset=UTF-8"), std::string::npos);
-    EXPECT_NE(po.find("X-Velmora-Edition: PK"), std::string::npos);
-    EXPECT_NE(po.find("X-Velmora-Start-Offset: 1949984"), std::string::npos);
+    EXPECT_EQ(check.err, "") << "msgfmt -c warns";
+    for (const char* field :
+         {"charset=UTF-8", "\"Language: ko\\n\"", "\"X-Source-Language: ko\\n\"",
+          "\"X-Generator: VELMORA ", "\"POT-Creation-Date: 20", "X-Velmora-Edition: PK",
+          "X-Velmora-Start-Offset: 1949984"}) {
+        EXPECT_NE(po.find(field), std::string::npos) << field;
+    }
     EXPECT_LT(po.find("BLOCK01/MSG003"), po.find("BLOCK02/MSG001"));
     EXPECT_NE(po.find("BLOCK12/MSG003"), std::string::npos);
     const std::string text = MsgidOf(po, "BLOCK01/MSG001");
     EXPECT_EQ(text.substr(0, 16), "{01}{43}{31}{31}");
     EXPECT_EQ(text.substr(text.size() - 3), "|||");
-    EXPECT_NE(po.find("#. " + std::to_string(SampleMessage(1, 1).size()) +
-                      " bytes\n"
-                      "msgctxt \"BLOCK01/MSG001\""),
-              std::string::npos);
+    // Each entry says its length and the room its block has left, and names its message in
+    // a reference too, which tools that drop msgctxt keep.
+    const std::size_t entry = po.find("#. 길이 " + std::to_string(SampleMessage(1, 1).size()) +
+                                      "바이트, 블록에 남은 자리 ");
+    ASSERT_NE(entry, std::string::npos);
+    EXPECT_EQ(po.find("#: BLOCK01/MSG001\nmsgctxt \"BLOCK01/MSG001\""), po.find('\n', entry) + 1);
+    EXPECT_NE(Export({"--lang", "en"}).find("\"Language: en\\n\""), std::string::npos);
 }
 
 TEST_F(CliTest, ExportChoosesBlocksAndFills) {
@@ -215,7 +226,7 @@ TEST_F(CliTest, EveryProblemRefusesTheWholeImportAndPointsAtTheEntry) {
         {"unknown context", "BLOCK01/MSG099",
          [](std::string& po) {
              SetMsgstr(po, "BLOCK01/MSG002", "바다|||");
-             po.replace(po.find("BLOCK01/MSG002"), 14, "BLOCK01/MSG099");
+             po.replace(po.find("msgctxt \"BLOCK01/MSG002"), 23, "msgctxt \"BLOCK01/MSG099");
          },
          "메세지 파일에 이런 메세지가 없습니다", ""},
         {"context twice", "BLOCK02/MSG001",
@@ -232,13 +243,21 @@ TEST_F(CliTest, EveryProblemRefusesTheWholeImportAndPointsAtTheEntry) {
          "원문(msgid)이 지금의 메세지와 다릅니다", ""},
         {"no CP949 code", "BLOCK03/MSG001",
          setTo("BLOCK03/MSG001", [](std::string t) { return "ก" + t; }),
-         "한글 코드(CP949)로 나타낼 수 없는 문자 'ก' (U+0E01, 열 1)", ""},
+         // the file's own column: msgstr "ก...
+         "한글 코드(CP949)로 나타낼 수 없는 문자 'ก' (U+0E01, 열 9)", ""},
         {"bad token", "BLOCK03/MSG002",
          setTo("BLOCK03/MSG002", [](std::string t) { return "가{4x}" + t; }),
-         "편집 창이 받지 않는 코드 표기가 있습니다 (열 2", ""},
-        {"tokens differ", "BLOCK04/MSG001",
+         "편집 창이 받지 않는 코드 표기가 있습니다 (열 10", ""},
+        {"reference code gone", "BLOCK04/MSG001",
          setTo("BLOCK04/MSG001", [](std::string t) { return t.substr(4); }),
-         "제어 코드나 ||| 구분자가 원문과 다릅니다 (1번째 코드: 원문 {01}, 번역 ", ""},
+         "제어 코드나 ||| 구분자가 원문과 다릅니다 (번역에서 빠진 코드: {01}, 원문의 1번째 "
+         "코드부터)",
+         ""},
+        {"parameter byte gone", "BLOCK04/MSG002",
+         setTo("BLOCK04/MSG002", [](std::string t) { return t.erase(4, 4); }),
+         "제어 코드나 ||| 구분자가 원문과 다릅니다 (번역에서 빠진 코드: {43}, 원문의 2번째 "
+         "코드부터)",
+         ""},
         {"block overflow", "BLOCK08/MSG002",
          [](std::string& po) {
              std::string many;
@@ -318,6 +337,281 @@ TEST_F(CliTest, PoSyntaxErrorsAreReportedWithFileAndLine) {
         << result.err;
     EXPECT_EQ(Cli("import", {"missing.po"}).status, 2);
     ExpectFilesUnchanged();
+}
+
+// A team imports the same, growing catalogue again and again: what an earlier import applied
+// counts as unchanged, and only what is new is written. A dry run shows each change's texts.
+TEST_F(CliTest, TheSameCatalogueImportsAgainAndAGrownOneAppliesOnlyWhatIsNew) {
+    const std::string exported = Export();
+    std::string po = exported;
+    const std::string first = "BLOCK03/MSG002";
+    const std::string oldText = MsgidOf(po, first);
+    SetMsgstr(po, first, Lengthened(po, first, "바다"));
+    RunResult result = Import(po, {"--dry-run"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(first + ": "), std::string::npos) << result.out;
+    EXPECT_NE(
+        result.out.find("\n    - " + oldText + "\n    + " + Lengthened(po, first, "바다") + "\n"),
+        std::string::npos)
+        << result.out;
+    ASSERT_EQ(Import(po).status, 0);
+
+    RememberFiles();
+    result = Import(po);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("바뀐 메세지 0개, 그대로인 메세지 1개"), std::string::npos)
+        << result.out;
+    ExpectFilesUnchanged();
+
+    const std::string second = "BLOCK07/MSG001";
+    SetMsgstr(po, second, Lengthened(po, second, "산"));
+    result = Import(po);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("바뀐 메세지 1개, 그대로인 메세지 1개"), std::string::npos)
+        << result.out;
+    const std::string now = Export({"--fill", "--force"});
+    EXPECT_EQ(MsgidOf(now, first), Lengthened(exported, first, "바다"));
+    EXPECT_EQ(MsgidOf(now, second), Lengthened(exported, second, "산"));
+}
+
+// translate-toolkit's converters drop msgctxt where the msgid alone is unique; the reference
+// each entry carries names the message instead, so the import writes the same bytes.
+TEST_F(CliTest, XliffAndCsvRoundTripsThroughTranslateToolkitImportToTheSameBytes) {
+    std::string po = Export();
+    SetMsgstr(po, "BLOCK03/MSG002", Lengthened(po, "BLOCK03/MSG002", "바다 \\\"따옴표\\\", 쉼표"));
+    SetMsgstr(po, "BLOCK11/MSG003", Lengthened(po, "BLOCK11/MSG003", "산"));
+    WriteText(dir_.path() / "in.po", po);
+    const Bytes exe = ReadFile(pair_.exe);
+    const Bytes msg = ReadFile(pair_.msg);
+    const auto importBytes = [&](const std::string& catalogue) {
+        WriteFile(pair_.exe, exe);
+        WriteFile(pair_.msg, msg);
+        const RunResult result = Cli("import", {catalogue});
+        EXPECT_EQ(result.status, 0) << catalogue << "\n" << result.err;
+        EXPECT_NE(result.out.find("바뀐 메세지 2개"), std::string::npos) << result.out;
+        return std::pair(ReadFile(pair_.exe), ReadFile(pair_.msg));
+    };
+    const auto viaPo = importBytes("in.po");
+    ASSERT_NE(viaPo.second, msg);
+    const std::vector<std::vector<std::string>> tools = {{"po2xliff", "in.po", "in.xlf"},
+                                                         {"xliff2po", "in.xlf", "xliff.po"},
+                                                         {"po2csv", "in.po", "in.csv"},
+                                                         {"csv2po", "in.csv", "csv.po"}};
+    for (const auto& tool : tools) {
+        const RunResult converted = RunTool(tool[0], {tool[1], tool[2]}, dir_.path());
+        ASSERT_EQ(converted.status, 0) << tool[0] << ": " << converted.err;
+    }
+    ASSERT_EQ(ReadText(dir_.path() / "csv.po").find("msgctxt \"BLOCK03/MSG002\""),
+              std::string::npos)
+        << "csv2po kept the context; the test shows nothing";
+    EXPECT_EQ(importBytes("xliff.po"), viaPo);
+    EXPECT_EQ(importBytes("csv.po"), viaPo);
+}
+
+TEST_F(CliTest, AnEntryNamingNoMessageIsNamedByItsLineAndMsgidAndTheSummarySaysItOnce) {
+    std::string po = Export();
+    po +=
+        "\nmsgid \"이름 없는 원문|||\"\nmsgstr \"번역|||\"\n\nmsgid \"또 하나|||\"\nmsgstr "
+        "\"x|||\"\n";
+    const RunResult result = Import(po);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("in.po:" + std::to_string(LineOf(po, "msgstr \"번역|||\"")) +
+                              ": msgid \"이름 없는 원문|||\": msgctxt도 #: 참조도 없어"),
+              std::string::npos)
+        << result.err;
+    const std::string note = "항목 2개에 msgctxt도 #: 참조도 없어";
+    EXPECT_NE(result.err.find(note), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(note), result.err.rfind(note)) << result.err;
+}
+
+// msgfmt names both places of an entry given twice; so does the import, in Korean, whether
+// libgettextpo finds it (the same msgctxt and msgid) or the check does (the same msgctxt).
+TEST_F(CliTest, AnEntryGivenTwiceNamesBothPlaces) {
+    const std::string exported = Export();
+    for (const bool sameMsgid : {true, false}) {
+        std::string po = exported;
+        const std::string ctx = "BLOCK02/MSG001";
+        const std::string msgid = sameMsgid ? MsgidOf(po, ctx) : "다른 원문|||";
+        po += "\nmsgctxt \"" + ctx + "\"\nmsgid \"" + msgid + "\"\nmsgstr \"바다|||\"\n";
+        const RunResult result = Import(po);
+        EXPECT_EQ(result.status, 1) << result.err;
+        const std::string second = "in.po:" + std::to_string(LineOf(po, "msgstr \"바다|||\"")) +
+                                   ": " + ctx + ": 같은 메세지의 항목이 두 번 있습니다\n";
+        const std::string first = "in.po:" + std::to_string(MsgstrLine(po, ctx)) + ": " + ctx +
+                                  ": …처음 나온 곳은 여기입니다\n";
+        EXPECT_NE(result.err.find(second + first), std::string::npos)
+            << (sameMsgid ? "same msgid\n" : "other msgid\n") << result.err;
+        EXPECT_EQ(result.err.find("문법 오류"), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(CliTest, FuzzyEntriesAndMsgcatConflictsAreCountedApartAndListed) {
+    std::string po = Export();
+    const std::string fuzzy = "BLOCK05/MSG001";
+    SetMsgstr(po, fuzzy, Lengthened(po, fuzzy, "산"));
+    po.insert(po.find("msgctxt \"" + fuzzy), "#, fuzzy\n");
+    std::string theirs = po;
+    const std::string conflict = "BLOCK06/MSG002";
+    SetMsgstr(po, conflict, Lengthened(po, conflict, "바다"));
+    SetMsgstr(theirs, conflict, Lengthened(theirs, conflict, "하늘"));
+    WriteText(dir_.path() / "ours.po", po);
+    WriteText(dir_.path() / "theirs.po", theirs);
+    ASSERT_EQ(RunTool("msgcat", {"-o", "merged.po", "ours.po", "theirs.po"}, dir_.path()).status,
+              0);
+    const std::string merged = ReadText(dir_.path() / "merged.po");
+    const RunResult result = Cli("import", {"merged.po", "--dry-run"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("merged.po:" + std::to_string(MsgstrLine(merged, fuzzy)) + ": " +
+                              fuzzy + ": fuzzy로 표시된 번역이라 적용하지 않습니다"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("merged.po:" + std::to_string(MsgstrLine(merged, conflict)) + ": " +
+                              conflict + ": msgcat이 합치지 못한 번역이라"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("번역되지 않은 항목 34개, fuzzy 항목 1개, msgcat 충돌 항목 1개"),
+              std::string::npos)
+        << result.out;
+}
+
+// libgettextpo gives an entry only the line its msgstr starts on; the import reports a
+// refused character, a syntax error and an entry with an empty msgid at their own places.
+TEST_F(CliTest, ProblemsAreReportedAtTheirOwnLineAndColumnInKorean) {
+    std::string po = Export();
+    const std::string ctx = "BLOCK03/MSG003";
+    const std::string text = MsgidOf(po, ctx);
+    SetField(po, ctx, "msgstr", text.substr(0, 8) + "\"\n\"가나ก" + text.substr(8));
+    RunResult result = Import(po);
+    EXPECT_NE(result.err.find("in.po:" + std::to_string(MsgstrLine(po, ctx) + 1) + ": " + ctx +
+                              ": 한글 코드(CP949)로 나타낼 수 없는 문자 'ก' (U+0E01, 열 4)"),
+              std::string::npos)
+        << result.err;
+
+    po = Export();
+    SetMsgstr(po, "BLOCK02/MSG002", "바다|||");
+    SetField(po, "BLOCK02/MSG002", "msgid", "");
+    result = Import(po);
+    EXPECT_NE(result.err.find("in.po:" + std::to_string(MsgstrLine(po, "BLOCK02/MSG002")) +
+                              ": BLOCK02/MSG002: "),
+              std::string::npos)
+        << result.err;
+
+    po = Export();
+    po += "\nmsgctxt \"BLOCK01/MSG001\"\nmsgid \"unterminated\n";
+    result = Import(po);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("in.po:" + std::to_string(LineOf(po, "msgid \"unterminated")) +
+                              ": 문자열이 닫히지 않은 채 줄이 끝났습니다"),
+              std::string::npos)
+        << result.err;
+}
+
+// A catalogue's header names the edition and start offset it was exported with: the import
+// needs no --start-offset, and a catalogue of the other edition is one clear refusal.
+TEST(CliEditionTest, TheHeaderSaysTheStartOffsetAndAnotherEditionsCatalogueIsRefusedOnce) {
+    TempDir dir;
+    const GamePair korean = WriteKoreanPair(dir.path() / "korean");
+    const GamePair pk = WritePkPair(dir.path() / "pk", SmallPk());
+    const auto run = [&](std::vector<std::string> args) { return RunCli(args, dir.path()); };
+    ASSERT_EQ(run({"export", korean.exe.string(), korean.msg.string(), "--start-offset", "9264892",
+                   "-o", "korean.po", "--blocks", "9"})
+                  .status,
+              0);
+    std::string po = ReadText(dir.path() / "korean.po");
+    std::string same = MsgidOf(po, "BLOCK09/MSG001");
+    same.replace(same.rfind("|||") - 3, 3, "산");  // one syllable for another: the same length
+    SetMsgstr(po, "BLOCK09/MSG001", same);
+    WriteText(dir.path() / "korean.po", po);
+    RunResult result = run({"import", korean.exe.string(), korean.msg.string(), "korean.po"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("바뀐 메세지 1개"), std::string::npos) << result.out;
+
+    ASSERT_EQ(run({"export", pk.exe.string(), pk.msg.string(), "-o", "pk.po", "--fill"}).status, 0);
+    const Bytes before = ReadFile(korean.msg);
+    result = run({"import", korean.exe.string(), korean.msg.string(), "pk.po"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("이 번역 파일은 도르벤4PK 메세지 파일(시작 오프셋 1949984)에서 "
+                              "내보낸 것입니다"),
+              std::string::npos)
+        << result.err;
+    result = run(
+        {"import", korean.exe.string(), korean.msg.string(), "pk.po", "--start-offset", "9264892"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_NE(result.err.find("도르벤4 한글판 메세지 파일(시작 오프셋 9264892)에 적용할 수 "
+                              "없습니다"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadFile(korean.msg), before);
+}
+
+// An export is a write like the others: it never replaces what is no ordinary file, and
+// writes over translations only when told to.
+TEST_F(CliTest, ExportKeepsATranslatedCatalogueUnlessForced) {
+    std::string po = Export();
+    SetMsgstr(po, "BLOCK03/MSG002", Lengthened(po, "BLOCK03/MSG002", "바다"));
+    WriteText(dir_.path() / "out.po", po);
+    RunResult result = Cli("export", {"-o", "out.po"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("번역된 항목이 1개 있습니다"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--force"), std::string::npos) << result.err;
+    EXPECT_EQ(ReadText(dir_.path() / "out.po"), po);
+    result = Cli("export", {"-o", "out.po", "--force"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(MsgstrLine(ReadText(dir_.path() / "out.po"), "BLOCK03/MSG002"),
+              MsgstrLine(Export(), "BLOCK03/MSG002"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "out.po.tmp"));
+
+    ASSERT_EQ(::mkfifo((dir_.path() / "fifo.po").c_str(), 0600), 0);
+    result = Cli("export", {"-o", "fifo.po", "--force"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("보통 파일이 아닌 곳에는"), std::string::npos) << result.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir_.path() / "fifo.po"));
+}
+
+// A device, a pipe or a huge file is refused before it is read, at once; a catalogue saved
+// with a byte order mark (Windows Notepad) imports as without it.
+TEST_F(CliTest, InputsThatAreNoCatalogueAreRefusedAtOnceAndAByteOrderMarkIsAccepted) {
+    ASSERT_EQ(::mkfifo((dir_.path() / "fifo.po").c_str(), 0600), 0);
+    { std::ofstream sparse(dir_.path() / "huge.po"); }
+    std::filesystem::resize_file(dir_.path() / "huge.po", (std::uintmax_t{64} << 20) + 1);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", "보통 파일이 아닙니다"},
+        {"/dev/urandom", "보통 파일이 아닙니다"},
+        {"fifo.po", "보통 파일이 아닙니다"},
+        {dir_.path().string(), "보통 파일이 아닙니다"},
+        {"huge.po", "64 MB보다 커서 읽지 않았습니다"},
+    };
+    for (const auto& [input, message] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult result = Cli("import", {input});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << input;
+        EXPECT_EQ(result.status, 2) << input;
+        EXPECT_NE(result.err.find(message), std::string::npos) << input << "\n" << result.err;
+    }
+
+    std::string po = Export();
+    SetMsgstr(po, "BLOCK03/MSG002", Lengthened(po, "BLOCK03/MSG002", "바다"));
+    const RunResult plain = Import(po, {"--dry-run"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const RunResult marked = Import("\xEF\xBB\xBF" + po, {"--dry-run"});
+    EXPECT_EQ(marked.status, 0) << marked.err;
+    EXPECT_EQ(marked.out, plain.out);
+}
+
+TEST_F(CliTest, ACatalogueThatIsNoUtf8SaysWhereOrWhatToRun) {
+    std::string po = Export();
+    const std::size_t line = MsgstrLine(po, "BLOCK02/MSG001");
+    SetMsgstr(po, "BLOCK02/MSG001", "\xB0\xA1|||");  // 가 in CP949
+    RunResult result = Import(po);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("in.po:" + std::to_string(line) + ":9: UTF-8이 아닌 바이트가 "),
+              std::string::npos)
+        << result.err;
+    po.replace(po.find("charset=UTF-8"), 13, "charset=CP949");
+    result = Import(po);
+    EXPECT_NE(result.err.find("문자 집합이 CP949입니다"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("msgconv -t UTF-8"), std::string::npos) << result.err;
 }
 
 // The change history: every import is recorded first, and undo puts back every byte.
@@ -503,6 +797,9 @@ TEST(CliKoreanTest, KoreanLengthChangeIsRefusedUnlessAllowed) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("BLOCK09/MSG001: 도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 "
                               "않습니다"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("--allow-korean-length-change로 허용할 수 있습니다"),
               std::string::npos)
         << result.err;
     args.push_back("--allow-korean-length-change");

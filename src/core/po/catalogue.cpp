@@ -1,5 +1,6 @@
 #include "core/po/catalogue.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -31,10 +32,24 @@ std::int64_t OwnEnd(const GameText& game, int block, int message, std::size_t co
     return store::BlockEnd(game.image, *game.table, game.korean, block - 1);
 }
 
+// The bytes the block's messages may grow by together: every entry after a grown message
+// moves, and none may pass 65535; nor may block 2's start, which is block 1's size.
+std::int64_t RoomInBlock(const GameText& game, int block) {
+    const store::BlockHeader& header = game.index->blocks[static_cast<std::size_t>(block - 1)];
+    std::int64_t highest = 0;
+    for (const std::uint16_t entry : header.entries) {
+        highest = std::max<std::int64_t>(highest, entry);
+    }
+    if (block == 1) {
+        highest = std::max<std::int64_t>(highest, (*game.table)[1]);
+    }
+    return std::max<std::int64_t>(store::kMaxEntry - highest, 0);
+}
+
 CatalogueEntry ReadEntry(const GameText& game, int block, int message, int count) {
     const store::BlockHeader& header = game.index->blocks[static_cast<std::size_t>(block - 1)];
     const std::int64_t start = header.start + header.entries[static_cast<std::size_t>(message - 1)];
-    CatalogueEntry entry{block, message, {}, {}, 0, false};
+    CatalogueEntry entry{block, message, {}, {}, 0, false, 0};
     if (OwnEnd(game, block, message, static_cast<std::size_t>(count)) == start) {
         return entry;  // empty: the window shows it only together with the next message
     }
@@ -95,8 +110,10 @@ std::vector<CatalogueEntry> ReadCatalogue(const GameText& game, const std::vecto
         }
         const auto count = static_cast<int>(
             game.index->blocks[static_cast<std::size_t>(block - 1)].entries.size());
+        const std::int64_t room = RoomInBlock(game, block);
         for (int message = 1; message <= count; ++message) {
             entries.push_back(ReadEntry(game, block, message, count));
+            entries.back().roomInBlock = room;
         }
     }
     return entries;

@@ -32,6 +32,9 @@ struct CatalogueEntry {
     // False where the window refuses to edit the message (an offset fall next to it, or an
     // empty message, which the viewer shows together with the next one).
     bool editable = true;
+    // How many bytes the messages of its block may still grow together before an offset of
+    // the block's header passes 65535.
+    std::int64_t roomInBlock = 0;
 };
 
 // "BLOCK03/MSG005": the context that names a message in the catalogue.

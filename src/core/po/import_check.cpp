@@ -7,6 +7,7 @@
 
 #include "core/codec/display_text.h"
 #include "core/codec/unicode_text.h"
+#include "core/po/po_source.h"
 #include "core/store/block_table.h"
 #include "core/store/layout.h"
 
@@ -75,18 +76,57 @@ std::vector<std::u16string_view> ControlTokens(std::u16string_view text) {
     return tokens;
 }
 
+// Up to a few tokens, in order: "{01}{43}".
+std::string TokenList(const std::vector<std::u16string_view>& tokens, std::size_t from,
+                      std::size_t to) {
+    constexpr std::size_t kShown = 6;
+    std::string list;
+    for (std::size_t k = from; k < to && k < from + kShown; ++k) {
+        list += Utf8Of(tokens[k]);
+    }
+    return to - from > kShown ? list + "…" : list;
+}
+
+// Which codes of the original the translation lacks, adds or has in their place.
 std::string TokenDifference(std::u16string_view original, std::u16string_view translation) {
     const auto theirs = ControlTokens(original);
     const auto ours = ControlTokens(translation);
-    std::size_t k = 0;
-    while (k < theirs.size() && k < ours.size() && theirs[k] == ours[k]) {
-        ++k;
+    std::size_t head = 0;
+    while (head < theirs.size() && head < ours.size() && theirs[head] == ours[head]) {
+        ++head;
     }
-    const auto name = [](const std::vector<std::u16string_view>& tokens, std::size_t at) {
-        return at < tokens.size() ? Utf8Of(tokens[at]) : std::string("없음");
-    };
-    return "제어 코드나 ||| 구분자가 원문과 다릅니다 (" + std::to_string(k + 1) +
-           "번째 코드: 원문 " + name(theirs, k) + ", 번역 " + name(ours, k) + ")";
+    std::size_t tail = 0;
+    while (tail < theirs.size() - head && tail < ours.size() - head &&
+           theirs[theirs.size() - 1 - tail] == ours[ours.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::string missing = TokenList(theirs, head, theirs.size() - tail);
+    const std::string added = TokenList(ours, head, ours.size() - tail);
+    const std::string place = "원문의 " + std::to_string(head + 1) + "번째 코드";
+    std::string detail;
+    if (added.empty()) {
+        detail = "번역에서 빠진 코드: " + missing + ", " + place + "부터";
+    } else if (missing.empty()) {
+        detail = "번역에 더해진 코드: " + added + ", " + place + " 자리";
+    } else {
+        detail = place + "부터: 원문 " + missing + ", 번역 " + added;
+    }
+    return "제어 코드나 ||| 구분자가 원문과 다릅니다 (" + detail + ")";
+}
+
+// msgcat marks a merge it could not settle this way in the msgstr (and makes it fuzzy).
+constexpr std::string_view kMsgcatConflict = "#-#-#-#-#";
+
+// The beginning of a msgid, to name an entry that names no message.
+std::string MsgidExcerpt(const std::string& msgid) {
+    constexpr std::size_t kCharacters = 24;
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < msgid.size() && count < kCharacters; ++count) {
+        do {
+            ++at;
+        } while (at < msgid.size() && (static_cast<unsigned char>(msgid[at]) & 0xC0) == 0x80);
+    }
+    return "msgid \"" + msgid.substr(0, at) + (at < msgid.size() ? "…" : "") + "\"";
 }
 
 std::u16string FromCatalogueText(std::u16string text) {
@@ -100,8 +140,8 @@ struct Candidate {
 
 class Planner {
   public:
-    Planner(const GameText& game, const ImportOptions& options)
-        : game_(game), options_(options), catalogue_(ReadCatalogue(game, {})) {
+    Planner(const GameText& game, const ImportOptions& options, std::string_view text)
+        : game_(game), options_(options), text_(text), catalogue_(ReadCatalogue(game, {})) {
         for (const CatalogueEntry& entry : catalogue_) {
             byContext_.emplace(ContextName(entry.block, entry.message), &entry);
         }
@@ -121,58 +161,93 @@ class Planner {
     }
 
   private:
-    void Refuse(const PoEntry& entry, std::string reason) {
-        plan_.problems.push_back({entry.line, entry.context.value_or(""), std::move(reason)});
+    void Refuse(const PoEntry& entry, std::string reason, ProblemKind kind = ProblemKind::Other) {
+        plan_.problems.push_back({entry.line, Name(entry), std::move(reason), kind});
+    }
+
+    // The message the entry names: its msgctxt, or, where a tool dropped that, its first
+    // reference that names one ("#: BLOCK03/MSG005").
+    static std::string Name(const PoEntry& entry) {
+        if (entry.context) {
+            return *entry.context;
+        }
+        for (const std::string& reference : entry.references) {
+            if (ParseContextName(reference)) {
+                return reference;
+            }
+        }
+        return {};
     }
 
     void Check(const PoEntry& entry) {
-        const auto found = entry.context ? byContext_.find(*entry.context) : byContext_.end();
+        const std::string name = Name(entry);
+        if (name.empty()) {
+            ++plan_.unnamed;
+            plan_.problems.push_back({entry.line, MsgidExcerpt(entry.msgid),
+                                      "msgctxt도 #: 참조도 없어 어느 메세지인지 알 수 없습니다",
+                                      ProblemKind::Unnamed});
+            return;
+        }
+        const auto found = byContext_.find(name);
         if (found == byContext_.end()) {
             Refuse(entry, "메세지 파일에 이런 메세지가 없습니다");
             return;
         }
-        if (!seen_.insert(*entry.context).second) {
-            Refuse(entry, "같은 메세지의 항목이 두 번 있습니다");
+        if (const auto [first, added] = seen_.emplace(name, entry.line); !added) {
+            plan_.problems.push_back({entry.line, name, "같은 메세지의 항목이 두 번 있습니다",
+                                      ProblemKind::Other, first->second});
             return;
         }
         if (entry.plural) {
             Refuse(entry, "복수형 항목은 쓸 수 없습니다");
             return;
         }
-        if (entry.msgstr.empty() || entry.fuzzy) {
+        if (entry.msgstr.empty()) {
             ++plan_.untranslated;
             return;
         }
-        CheckTranslation(entry, *found->second);
-    }
-
-    void CheckTranslation(const PoEntry& entry, const CatalogueEntry& message) {
-        const auto msgid = Utf16Of(entry.msgid);
-        if (!msgid || FromCatalogueText(*msgid) != message.text) {
-            Problem stale{entry.line, *entry.context,
-                          "원문(msgid)이 지금의 메세지와 다릅니다: 내보낸 뒤에 게임 파일이 "
-                          "바뀌었습니다"};
-            (options_.skipStale ? plan_.skipped : plan_.problems).push_back(std::move(stale));
+        if (entry.fuzzy) {
+            const bool conflict = entry.msgstr.find(kMsgcatConflict) != std::string::npos;
+            (conflict ? plan_.conflicts : plan_.fuzzy)
+                .push_back({entry.line, name,
+                            conflict ? "msgcat이 합치지 못한 번역이라 적용하지 않습니다"
+                                     : "fuzzy로 표시된 번역이라 적용하지 않습니다"});
             return;
         }
+        CheckTranslation(entry, name, *found->second);
+    }
+
+    void CheckTranslation(const PoEntry& entry, const std::string& name,
+                          const CatalogueEntry& message) {
         const auto translated = Utf16Of(entry.msgstr);
         if (!translated) {
             Refuse(entry, "번역(msgstr)이 올바른 UTF-8이 아닙니다");
             return;
         }
         const std::u16string text = FromCatalogueText(*translated);
-        if (text == message.text) {
-            ++plan_.unchanged;
-            return;
-        }
         const codec::EncodeCheck check = codec::CheckDisplayText(text);
-        if (check.error != codec::EncodeError::None) {
-            Refuse(entry, EncodeProblem(text, check));
+        store::Bytes bytes;
+        if (check.error == codec::EncodeError::None) {
+            bytes = codec::WriteDisplayText(text, check.byteLength);
+        }
+        // A translation the file already holds was applied before (an earlier import of this
+        // catalogue): whatever its msgid says now, it changes nothing.
+        if (text == message.text ||
+            (check.error == codec::EncodeError::None &&
+             std::equal(bytes.begin(), bytes.end(), message.bytes.begin(), message.bytes.end()))) {
+            ++plan_.unchanged;
             return;
         }
-        store::Bytes bytes = codec::WriteDisplayText(text, check.byteLength);
-        if (std::equal(bytes.begin(), bytes.end(), message.bytes.begin(), message.bytes.end())) {
-            ++plan_.unchanged;
+        const auto msgid = Utf16Of(entry.msgid);
+        if (!msgid || FromCatalogueText(*msgid) != message.text) {
+            Problem stale{entry.line, name,
+                          "원문(msgid)이 지금의 메세지와 다릅니다: 내보낸 뒤에 게임 파일이 "
+                          "바뀌었습니다"};
+            (options_.skipStale ? plan_.skipped : plan_.problems).push_back(std::move(stale));
+            return;
+        }
+        if (check.error != codec::EncodeError::None) {
+            RefuseCharacter(entry, text, check);
             return;
         }
         if (!message.editable) {
@@ -188,23 +263,44 @@ class Planner {
         const std::u16string canonical = codec::DecodeMsg(bytes);
         if (!options_.allowTokenChanges &&
             ControlTokens(canonical) != ControlTokens(message.text)) {
-            Refuse(entry, TokenDifference(message.text, canonical));
+            // Named by the codes as typed: a deleted parameter byte is the one missing, not
+            // the letter after it that the file would now read as a parameter.
+            const bool typedDiffers = ControlTokens(text) != ControlTokens(message.text);
+            Refuse(entry, TokenDifference(message.text, typedDiffers ? text : canonical));
             return;
         }
         if (bytes.size() != message.byteLength && game_.korean &&
             !options_.allowKoreanLengthChange) {
-            Refuse(entry, "도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 않습니다 (" +
-                              std::to_string(message.byteLength) + "-->" +
-                              std::to_string(bytes.size()) + ")");
+            Refuse(entry,
+                   "도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 않습니다 (" +
+                       std::to_string(message.byteLength) + "-->" + std::to_string(bytes.size()) +
+                       ")",
+                   ProblemKind::KoreanLengthChange);
             return;
         }
-        lines_[{message.block, message.message}] = {entry.line, *entry.context};
-        plan_.changes.push_back(
-            {message.block, message.message, std::move(bytes), message.byteLength});
+        lines_[{message.block, message.message}] = {entry.line, name};
+        plan_.changes.push_back({message.block, message.message, std::move(bytes),
+                                 message.byteLength, message.text, canonical});
     }
 
-    static std::string EncodeProblem(std::u16string_view text, const codec::EncodeCheck& check) {
-        const std::string column = "열 " + std::to_string(ColumnOf(text, check.position));
+    // A character the code page lacks or a token the edit box refuses, at its own line and
+    // column of the file when the catalogue's text is at hand.
+    void RefuseCharacter(const PoEntry& entry, std::u16string_view text,
+                         const codec::EncodeCheck& check) {
+        const std::size_t column = ColumnOf(text, check.position);
+        std::optional<TextPosition> at;
+        if (!text_.empty() && entry.msgstrOffset != std::string::npos) {
+            at = MsgstrCharacterAt(text_, {entry.msgidLine, entry.line, entry.msgstrOffset},
+                                   column - 1);
+        }
+        const TextPosition position = at.value_or(TextPosition{entry.line, column});
+        plan_.problems.push_back(
+            {position.line, Name(entry), EncodeProblem(text, check, position.column)});
+    }
+
+    static std::string EncodeProblem(std::u16string_view text, const codec::EncodeCheck& check,
+                                     std::size_t fileColumn) {
+        const std::string column = "열 " + std::to_string(fileColumn);
         if (check.error == codec::EncodeError::BadToken) {
             return "편집 창이 받지 않는 코드 표기가 있습니다 (" + column +
                    ": {HH}는 대문자 16진수 두 자리, }는 코드 안에서만)";
@@ -270,31 +366,94 @@ class Planner {
 
     const GameText& game_;
     ImportOptions options_;
+    std::string_view text_;
     std::vector<CatalogueEntry> catalogue_;
     std::map<std::string, const CatalogueEntry*> byContext_;
-    std::set<std::string> seen_;
+    std::map<std::string, std::size_t> seen_;  // each name given, with the line it came on
     std::map<std::pair<int, int>, std::pair<std::size_t, std::string>> lines_;
     ImportPlan plan_;
 };
 
 }  // namespace
 
+namespace {
+
+std::string EditionName(bool korean, std::int32_t offset) {
+    return std::string(korean ? "도르벤4 한글판" : "도르벤4PK") + " 메세지 파일(시작 오프셋 " +
+           std::to_string(offset) + ")";
+}
+
+}  // namespace
+
+std::string HeaderOrigin(const CatalogueHeader& catalogue) {
+    return "이 번역 파일은 " + EditionName(catalogue.korean, catalogue.startOffset) +
+           "에서 내보낸 것입니다. 다른 판의 게임 파일이면 그 판에서 내보낸 번역 파일을 쓰세요.";
+}
+
+std::string HeaderMismatch(const std::optional<CatalogueHeader>& catalogue, bool korean,
+                           std::int32_t startOffset) {
+    if (!catalogue || (catalogue->korean == korean && catalogue->startOffset == startOffset)) {
+        return {};
+    }
+    return "이 번역 파일은 " + EditionName(catalogue->korean, catalogue->startOffset) +
+           "에서 내보낸 것이라 " + EditionName(korean, startOffset) +
+           "에 적용할 수 없습니다. 그 게임 파일에서 내보낸 번역 파일을 쓰세요.";
+}
+
 ImportPlan PlanImport(const GameText& game, const std::vector<PoEntry>& entries,
-                      const ImportOptions& options) {
-    return Planner(game, options).Run(entries);
+                      const ImportOptions& options, std::string_view text) {
+    return Planner(game, options, text).Run(entries);
+}
+
+std::vector<std::string> ProblemLines(const std::string& poName, const Problem& problem) {
+    std::vector<std::string> lines = {poName + ":" + std::to_string(problem.line) + ": " +
+                                      problem.context + ": " + problem.reason};
+    if (problem.firstLine != 0) {
+        lines.push_back(poName + ":" + std::to_string(problem.firstLine) + ": " + problem.context +
+                        ": …처음 나온 곳은 여기입니다");
+    }
+    return lines;
 }
 
 std::string ProblemLine(const std::string& poName, const Problem& problem) {
-    return poName + ":" + std::to_string(problem.line) + ": " + problem.context + ": " +
-           problem.reason;
+    std::string joined;
+    for (const std::string& line : ProblemLines(poName, problem)) {
+        joined += (joined.empty() ? "" : "\n") + line;
+    }
+    return joined;
+}
+
+std::vector<std::string> ChangeLines(const PlannedChange& change) {
+    return {ContextName(change.block, change.message) + ": " + std::to_string(change.oldLength) +
+                " -> " + std::to_string(change.bytes.size()) + " 바이트",
+            "    - " + Utf8Of(change.oldText), "    + " + Utf8Of(change.newText)};
 }
 
 std::string PlanSummary(const ImportPlan& plan) {
-    return "바뀐 메세지 " + std::to_string(plan.changes.size()) + "개, 그대로인 메세지 " +
-           std::to_string(plan.unchanged) + "개, 건너뛴 메세지 " +
-           std::to_string(plan.skipped.size()) + "개, 번역되지 않은 항목 " +
-           std::to_string(plan.untranslated) + "개, 크기가 바뀐 블록 " +
-           std::to_string(plan.resizedBlocks.size()) + "개";
+    std::string summary = "바뀐 메세지 " + std::to_string(plan.changes.size()) +
+                          "개, 그대로인 메세지 " + std::to_string(plan.unchanged) +
+                          "개, 건너뛴 메세지 " + std::to_string(plan.skipped.size()) +
+                          "개, 번역되지 않은 항목 " + std::to_string(plan.untranslated) + "개, ";
+    if (!plan.fuzzy.empty()) {
+        summary += "fuzzy 항목 " + std::to_string(plan.fuzzy.size()) + "개, ";
+    }
+    if (!plan.conflicts.empty()) {
+        summary += "msgcat 충돌 항목 " + std::to_string(plan.conflicts.size()) + "개, ";
+    }
+    summary += "크기가 바뀐 블록 " + std::to_string(plan.resizedBlocks.size()) + "개";
+    if (plan.unnamed != 0) {
+        summary += "\n" + UnnamedNote(plan);
+    }
+    return summary;
+}
+
+std::string UnnamedNote(const ImportPlan& plan) {
+    if (plan.unnamed == 0) {
+        return {};
+    }
+    return "항목 " + std::to_string(plan.unnamed) +
+           "개에 msgctxt도 #: 참조도 없어 어느 메세지의 번역인지 알 수 없습니다. 번역 도구가 "
+           "문맥을 지웠으면 새로 내보낸 번역 파일에 msgmerge로 번역을 옮긴 뒤 적용하세요.";
 }
 
 }  // namespace velmora::po

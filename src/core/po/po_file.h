@@ -1,4 +1,6 @@
-// Reading and writing PO files, always through GNU gettext's libgettextpo.
+// Reading and writing PO catalogues. libgettextpo parses and prints them; the bytes go to and
+// from the disk through the editor's own reading code and file-system port, and through a
+// scratch file on their way to and from the library.
 #pragma once
 
 #include <cstddef>
@@ -10,18 +12,41 @@
 #include <vector>
 
 #include "core/po/catalogue.h"
+#include "core/store/file_system.h"
 
 namespace velmora::po {
 
 struct CatalogueHeader {
     bool korean = false;
     std::int32_t startOffset = 0;
+    std::string language = "ko";  // the language of the translations (the header's Language)
 };
 
-// Writes a UTF-8 catalogue: a header naming the edition and start offset and saying how the
-// texts are written, then one entry per catalogue entry in order. With `fill` every msgstr
-// is a copy of its msgid; otherwise `msgstrs`, when given, holds one msgstr per entry (empty
-// for none). The empty string on success, otherwise what went wrong.
+// A UTF-8 catalogue: a header naming the edition, the start offset and the languages and
+// saying how the texts are written, then one entry per catalogue entry in order. With `fill`
+// every msgstr is a copy of its msgid; otherwise `msgstrs`, when given, holds one msgstr per
+// entry (empty for none).
+struct FormattedCatalogue {
+    store::Bytes bytes;
+    std::string error;  // what went wrong, empty on success
+};
+FormattedCatalogue FormatCatalogue(const CatalogueHeader& header,
+                                   const std::vector<CatalogueEntry>& entries, bool fill,
+                                   const std::vector<std::u16string>& msgstrs = {});
+
+// The catalogue formatted and put in place of `path` as every file of the editor is: written
+// beside it, flushed, read back and renamed over it, so that a failure leaves an old catalogue
+// whole.
+struct CatalogueWrite {
+    std::string error;           // the catalogue could not be made; nothing was written
+    store::WriteResult written;  // the write's outcome
+    bool ok() const { return error.empty() && written.ok(); }
+};
+CatalogueWrite WriteCatalogue(store::FileSystem& fs, const std::filesystem::path& path,
+                              const CatalogueHeader& header,
+                              const std::vector<CatalogueEntry>& entries, bool fill,
+                              const std::vector<std::u16string>& msgstrs = {});
+// The same on the real disk; the empty string on success, otherwise what went wrong.
 std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader& header,
                         const std::vector<CatalogueEntry>& entries, bool fill,
                         const std::vector<std::u16string>& msgstrs = {});
@@ -29,21 +54,38 @@ std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader
 // One entry of a catalogue as read (the header entry is not among them).
 struct PoEntry {
     std::optional<std::string> context;
-    std::string msgid;  // UTF-8 as in the file
+    std::vector<std::string> references;  // the file part of each "#:" reference
+    std::string msgid;                    // UTF-8 as in the file
     std::string msgstr;
     bool plural = false;
     bool fuzzy = false;
     bool obsolete = false;
     std::size_t line = 0;  // where the entry's msgstr starts; 0 when unknown
+    // Where the msgstr keyword lies in PoRead::text; npos when unknown.
+    std::size_t msgstrOffset = std::string::npos;
+    std::size_t msgidLine = 0;
 };
 
 struct PoRead {
-    bool opened = false;              // false when the file cannot be opened at all
-    std::vector<std::string> errors;  // "FILE:LINE: text", from libgettextpo
+    bool opened = false;  // false when the file cannot be read at all
+    // Why the whole catalogue is refused (not an ordinary file, too large, not UTF-8, another
+    // charset), in Korean; empty when it was read.
+    std::string refusal;
+    std::vector<std::string> errors;  // syntax errors, "FILE:LINE: text" in Korean
     std::vector<PoEntry> entries;     // obsolete entries included, marked
-    bool ok() const { return opened && errors.empty(); }
+    // The edition and start offset the header names, when it names both.
+    std::optional<CatalogueHeader> header;
+    std::string text;  // the catalogue as parsed (without a byte order mark)
+    bool ok() const { return opened && refusal.empty() && errors.empty(); }
 };
 
 PoRead ReadPoFile(const std::filesystem::path& path);
+
+// How many entries of the catalogue at `path` hold a translation (a msgstr, fuzzy or not);
+// nullopt when it cannot be read as a catalogue. An export asks before it writes over them.
+std::optional<std::size_t> TranslatedEntries(const std::filesystem::path& path);
+
+// A path as the messages show it, UTF-8.
+std::string PathText(const std::filesystem::path& path);
 
 }  // namespace velmora::po

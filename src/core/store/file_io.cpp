@@ -91,6 +91,32 @@ bool ReadWholeFileInto(const std::filesystem::path& path, Bytes& bytes) {
     return true;
 }
 
+BoundedRead ReadOrdinaryFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+    // Without O_NONBLOCK, opening a pipe nobody writes would wait for ever.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+        const bool present = ::stat(path.c_str(), &info) == 0;
+        return {
+            {},
+            present && !S_ISREG(info.st_mode) ? ReadFault::NotOrdinaryFile : ReadFault::Unreadable};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return {{}, ReadFault::NotOrdinaryFile};
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        return {{}, ReadFault::TooLarge};
+    }
+    BoundedRead read;
+    read.bytes.resize(static_cast<std::size_t>(info.st_size));
+    const ssize_t n = ReadFully(fd.get(), read.bytes.data(), read.bytes.size(), 0);
+    if (n < 0) {
+        return {{}, ReadFault::Unreadable};
+    }
+    read.bytes.resize(static_cast<std::size_t>(n));
+    return read;
+}
+
 bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,
                    std::span<std::uint8_t> out) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

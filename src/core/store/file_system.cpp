@@ -109,7 +109,8 @@ int WriteDurably(FileSystem& fs, const std::filesystem::path& path, OpenMode mod
     return result != 0 ? result : closed;
 }
 
-WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes) {
+WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes,
+                         ReadBack readBack) {
     const std::filesystem::path real = RealFile(path);
     const std::filesystem::path side = SidePath(real);
     const bool replacing = fs.Exists(real);
@@ -117,6 +118,12 @@ WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, Byte
     if (result == 0) {
         result = WriteDurably(fs, side, OpenMode::CreateFresh, 0, bytes,
                               replacing ? real : std::filesystem::path());
+    }
+    if (result == 0 && readBack == ReadBack::Yes) {
+        const std::optional<Bytes> written = fs.ReadFile(side);
+        result = written && std::equal(written->begin(), written->end(), bytes.begin(), bytes.end())
+                     ? 0
+                     : -EIO;
     }
     if (result == 0) {
         result = fs.Rename(side, real);

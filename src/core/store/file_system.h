@@ -114,8 +114,11 @@ int WriteDurably(FileSystem& fs, const std::filesystem::path& path, OpenMode mod
 
 // Makes the file (behind any link) hold exactly `bytes`: written in full beside it and renamed
 // over it, so that a failure leaves the old file as it was. A new file keeps the old one's
-// permissions.
-WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes);
+// permissions. With ReadBack::Yes the file beside it is read back and compared before the
+// rename (-EIO when it differs).
+enum class ReadBack { No, Yes };
+WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes,
+                         ReadBack readBack = ReadBack::No);
 // Adds the bytes at the end of the file, creating it when missing; as safe as WriteNewFile.
 WriteResult AppendToFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes);
 // Overwrites `expected` at `pos` of an existing file with `bytes` of the same length and

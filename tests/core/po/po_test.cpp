@@ -6,7 +6,9 @@
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
 #include "core/po/po_file.h"
+#include "core/po/po_source.h"
 #include "core/store/layout.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/fixtures.h"
 
 namespace velmora::po {
@@ -141,8 +143,85 @@ TEST_F(CatalogueFileTest, ACatalogueInAnotherCharsetIsRefused) {
                                    "msgid \"가|||\"\nmsgstr \"나|||\"\n"));
     const PoRead read = ReadPoFile(path);
     EXPECT_TRUE(read.opened);
-    ASSERT_FALSE(read.errors.empty());
-    EXPECT_NE(read.errors.front().find("EUC-KR"), std::string::npos) << read.errors.front();
+    EXPECT_FALSE(read.ok());
+    EXPECT_NE(read.refusal.find("문자 집합이 EUC-KR입니다"), std::string::npos) << read.refusal;
+    EXPECT_NE(read.refusal.find("msgconv -t UTF-8"), std::string::npos) << read.refusal;
+}
+
+TEST_F(CatalogueFileTest, AFailingWriteNamesItsCauseAndLeavesTheOldCatalogueWhole) {
+    const Game game(Blocks({Message("가"), Message("나")}));
+    const auto path = dir_.path() / "game.po";
+    const auto entries = ReadCatalogue(game.Text(), {});
+    ASSERT_EQ(WritePoFile(path, {false, 1949984}, entries, true), "");
+    const Bytes translated = testing::ReadFile(path);
+    store::RealFileSystem real;
+    for (const auto kind : {store::FaultInjectingFileSystem::Operation::Write,
+                            store::FaultInjectingFileSystem::Operation::Sync,
+                            store::FaultInjectingFileSystem::Operation::Rename}) {
+        store::FaultInjectingFileSystem full(real);
+        full.FailFirst(kind, ENOSPC);
+        const CatalogueWrite write = WriteCatalogue(full, path, {false, 1949984}, entries, false);
+        EXPECT_FALSE(write.ok());
+        EXPECT_EQ(write.written.error, ENOSPC);
+        EXPECT_EQ(testing::ReadFile(path), translated);
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.po.tmp"));
+    }
+    store::RealFileSystem files;
+    ASSERT_TRUE(WriteCatalogue(files, path, {false, 1949984}, entries, false).ok());
+    EXPECT_EQ(TranslatedEntries(path), 0u);
+}
+
+TEST(CatalogueTextTest, Utf8IsCheckedByteForByteWithItsPlace) {
+    const std::vector<std::pair<std::string, std::optional<std::pair<std::size_t, std::size_t>>>>
+        cases = {
+            {"msgid \"가나\"\n", std::nullopt},      {"a\n가\xB0\xA1", std::pair(2u, 2u)},  // CP949
+            {"\xC0\x80", std::pair(1u, 1u)},          // an overlong NUL
+            {"x\xED\xA0\x80", std::pair(1u, 2u)},     // a surrogate
+            {"\xF4\x90\x80\x80", std::pair(1u, 1u)},  // above U+10FFFF
+            {"가\xEA\xB0", std::pair(1u, 2u)},        // cut short
+        };
+    for (const auto& [text, where] : cases) {
+        const auto found = FirstInvalidUtf8(text);
+        ASSERT_EQ(found.has_value(), where.has_value()) << text;
+        if (where) {
+            EXPECT_EQ(found->line, where->first) << text;
+            EXPECT_EQ(found->column, where->second) << text;
+        }
+    }
+    EXPECT_EQ(ByteOrderMarkLength("\xEF\xBB\xBFmsgid"), 3u);
+    EXPECT_EQ(ByteOrderMarkLength("msgid"), 0u);
+    EXPECT_EQ(NamedCharset("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP949\\n\"\n"),
+              "CP949");
+}
+
+TEST(CatalogueTextTest, EntriesAndTheCharactersOfAMsgstrAreFoundWhereverTheyAre) {
+    const std::string text =
+        "# msgid \"a comment\"\n"
+        "msgid \"\"\nmsgstr \"header\"\n\n"
+        "msgctxt \"A\" msgid \"msgstr \\\" in a string\" msgstr \"x\"\n\n"
+        "#| msgid \"previous\"\n"
+        "msgid \"b\"\nmsgstr \"\\\"가\\n\"\n  \"나ก\"\n\n"
+        "#~ msgid \"old\"\n#~ msgstr \"gone\"\n";
+    const std::vector<EntryPlace> places = EntryPlaces(text);
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0].msgstrLine, 3u);
+    EXPECT_EQ(places[1].msgidLine, 5u);
+    EXPECT_EQ(places[1].msgstrLine, 5u);
+    EXPECT_EQ(text.substr(places[1].msgstrOffset, 10), "msgstr \"x\"");
+    EXPECT_EQ(places[2].msgidLine, 8u);
+    EXPECT_EQ(places[2].msgstrLine, 9u);
+    EXPECT_EQ(places[3].msgstrLine, 13u);
+    // msgstr "\"가\n"
+    //   "나ก"
+    const std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> characters = {
+        {0, {9, 9}}, {1, {9, 11}}, {2, {9, 12}}, {3, {10, 4}}, {4, {10, 5}}};
+    for (const auto& [index, where] : characters) {
+        const auto at = MsgstrCharacterAt(text, places[2], index);
+        ASSERT_TRUE(at) << index;
+        EXPECT_EQ(at->line, where.first) << index;
+        EXPECT_EQ(at->column, where.second) << index;
+    }
+    EXPECT_FALSE(MsgstrCharacterAt(text, places[2], 5));
 }
 
 }  // namespace
