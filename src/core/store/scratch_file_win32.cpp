@@ -46,15 +46,15 @@ std::wstring ShortForm(const std::wstring& path) {
 // The path in the system's code page, empty when a character has no exact code there.
 std::string CodePageForm(const std::wstring& path) {
     BOOL lossy = FALSE;
-    const int needed = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(),
-                                             static_cast<int>(path.size()), nullptr, 0, nullptr,
-                                             &lossy);
+    const int needed =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(),
+                              static_cast<int>(path.size()), nullptr, 0, nullptr, &lossy);
     if (needed <= 0 || lossy) {
         return {};
     }
     std::string narrow(static_cast<std::size_t>(needed), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(),
-                          static_cast<int>(path.size()), narrow.data(), needed, nullptr, &lossy);
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.c_str(), static_cast<int>(path.size()),
+                          narrow.data(), needed, nullptr, &lossy);
     return lossy ? std::string() : narrow;
 }
 
