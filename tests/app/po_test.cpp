@@ -215,6 +215,21 @@ TEST_F(PoMenuTest, ExportAsksBeforeWritingOverTranslationsAndAFullDiskKeepsThem)
     form.UseFileSystem(real);
 }
 
+TEST_F(PoMenuTest, ACatalogueOfAnotherStartOffsetIsOneRefusal) {
+    std::string po = LoadAndExport();
+    SetMsgstr(po, "BLOCK03/MSG001", Lengthened(po, "BLOCK03/MSG001", "바다"));
+    po.replace(po.find("X-Velmora-Start-Offset: 1949984"), 31, "X-Velmora-Start-Offset: 1959712");
+    Import(po);
+    EXPECT_EQ(Boxes(),
+              std::vector<std::u16string>{
+                  u"이 번역 파일은 도르벤4PK 메세지 파일(시작 오프셋 1959712)에서 내보낸 "
+                  u"것이라 도르벤4PK 메세지 파일(시작 오프셋 1949984)에 적용할 수 "
+                  u"없습니다. 그 게임 파일에서 내보낸 번역 파일을 쓰세요.\r\n아무것도 쓰지 "
+                  u"않았습니다."});
+    EXPECT_TRUE(platform.shownForms.empty());
+    ExpectFilesUnchanged();
+}
+
 TEST_F(PoMenuTest, TheResultShowsEachChangesOldAndNewText) {
     std::string po = LoadAndExport();
     const std::string ctx = "BLOCK03/MSG001";

@@ -537,7 +537,8 @@ TEST(CliEditionTest, TheHeaderSaysTheStartOffsetAndAnotherEditionsCatalogueIsRef
     result = run(
         {"import", korean.exe.string(), korean.msg.string(), "pk.po", "--start-offset", "9264892"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.err.find("pk.po:"), std::string::npos) << "no problem per entry\n"
+                                                            << result.err;
     EXPECT_NE(result.err.find("도르벤4 한글판 메세지 파일(시작 오프셋 9264892)에 적용할 수 "
                               "없습니다"),
               std::string::npos)
