@@ -149,6 +149,19 @@ void WriteListSeeds(const stdfs::path& folder) {
     Write(folder, "characters", characters.text);
 }
 
+// A catalogue with what the import's own scan steps through: a header, comments, a context,
+// keywords on one line, escapes, a msgstr over several lines, a previous msgid, an obsolete
+// entry and a byte order mark.
+void WriteCatalogueSeeds(const stdfs::path& folder) {
+    const std::string catalogue =
+        "\xEF\xBB\xBF# comment\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; "
+        "charset=UTF-8\\n\"\n\n#. 길이 29바이트\n#: BLOCK01/MSG001\nmsgctxt "
+        "\"BLOCK01/MSG001\"\nmsgid \"{01}{43}나라|||\" msgstr \"\\\"바다\\n\\101\"\n\n#, fuzzy\n"
+        "#| msgid \"옛\"\nmsgid \"b|||\"\nmsgstr \"\"\n  \"가ก\"\n\"|||\"\n\n#~ msgid \"old\"\n"
+        "#~ msgstr \"gone\"\n";
+    Write(folder, "catalogue", Bytes(catalogue.begin(), catalogue.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +175,7 @@ int main(int argc, char** argv) {
         WriteCodecSeeds(folder / "codec");
         WriteRewriteSeeds(folder / "rewrite");
         WriteListSeeds(folder / "lists");
+        WriteCatalogueSeeds(folder / "catalogue");
     } catch (const std::exception& error) {
         std::cerr << "velmora_fuzz_seeds: " << error.what() << '\n';
         return 1;
