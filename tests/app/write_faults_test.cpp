@@ -161,6 +161,9 @@ void PrepareTranslation(Scene& s) {
     std::string po(bytes.begin(), bytes.end());
     const std::string ctx = po::ContextName(2, 3);
     SetMsgstr(po, ctx, Lengthened(po, ctx, "바다 건너"));
+    // The same catalogue in every scene, whatever minute the export says it was made in.
+    const std::size_t date = po.find("POT-Creation-Date: ");
+    po.replace(date, po.find('\\', date) - date, "POT-Creation-Date: 2026-01-01 00:00+0000");
     stdfs::remove(exported);
     s.list = s.dir.path() / "in.po";
     WriteFile(s.list, Bytes(po.begin(), po.end()));
