@@ -220,6 +220,34 @@ Fingerprint FingerprintOutside(store::ByteSpan exe, const std::vector<ExeRegion>
     return {exe.size(), hash, HashKind::Xxh3};
 }
 
+std::optional<Fingerprint> FingerprintReplacing(store::ByteSpan file,
+                                                const std::vector<Replacement>& replacements) {
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+    std::uint64_t from = 0;
+    bool fits = true;
+    for (const Replacement& replacement : replacements) {
+        if (replacement.offset < from || replacement.offset > file.size() ||
+            file.size() - replacement.offset < replacement.bytes.size()) {
+            fits = false;
+            break;
+        }
+        XXH3_64bits_update(state, file.data() + from,
+                           static_cast<std::size_t>(replacement.offset - from));
+        XXH3_64bits_update(state, replacement.bytes.data(), replacement.bytes.size());
+        from = replacement.offset + replacement.bytes.size();
+    }
+    if (fits) {
+        XXH3_64bits_update(state, file.data() + from, static_cast<std::size_t>(file.size() - from));
+    }
+    const std::uint64_t hash = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    if (!fits) {
+        return std::nullopt;
+    }
+    return Fingerprint{file.size(), hash, HashKind::Xxh3};
+}
+
 bool RegionsHoldOldOrNew(store::ByteSpan exe, const std::vector<ExeRegion>& regions) {
     return std::all_of(regions.begin(), regions.end(), [exe](const ExeRegion& region) {
         const std::size_t length = region.oldBytes.size();

@@ -35,6 +35,18 @@ struct ExeRegion {
     friend bool operator==(const ExeRegion&, const ExeRegion&) = default;
 };
 
+// Bytes that replace those of a file at an offset.
+struct Replacement {
+    std::uint64_t offset = 0;
+    store::ByteSpan bytes;
+};
+
+// The fingerprint of `file` with the replacements made, without copying it: the same as
+// FingerprintOf the changed copy. The replacements must lie inside the file, in order, and not
+// overlap (nullopt otherwise).
+std::optional<Fingerprint> FingerprintReplacing(store::ByteSpan file,
+                                                const std::vector<Replacement>& replacements);
+
 // The fingerprint of an executable's bytes outside the regions (which must not overlap and
 // must lie inside the file): what neither state of the write changes.
 Fingerprint FingerprintOutside(store::ByteSpan exe, const std::vector<ExeRegion>& regions);

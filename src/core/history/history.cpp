@@ -416,20 +416,34 @@ Listing ListSteps(const fs::path& msg) {
 
 namespace {
 
-Step StepOf(const Change& change) {
+// The fingerprint of a file as the regions in it leave it: without a copy where the regions
+// allow (in order, apart, inside the file), else of a copy.
+edit::Fingerprint FingerprintAfter(store::ByteSpan file, const std::vector<Region>& regions,
+                                   GameFile which) {
+    std::vector<edit::Replacement> replacements;
+    for (const Region& region : regions) {
+        if (region.file == which) {
+            replacements.push_back({region.offset, region.newBytes});
+        }
+    }
+    if (const auto print = edit::FingerprintReplacing(file, replacements)) {
+        return *print;
+    }
+    return edit::FingerprintOf(Applied(file, regions, which, true));
+}
+
+Step StepOf(const Change& change, const std::optional<Prints>& now) {
     Step step;
     step.time = static_cast<std::int64_t>(std::time(nullptr));
     step.description = change.description;
     step.regions = change.regions;
     step.replacedMessageFile = change.newMessageFile.has_value();
-    step.exeBefore = edit::FingerprintOf(change.exe);
-    step.msgBefore = edit::FingerprintOf(change.msg);
-    step.exeAfter =
-        edit::FingerprintOf(Applied(change.exe, change.regions, GameFile::Executable, true));
-    step.msgAfter =
-        change.newMessageFile
-            ? edit::FingerprintOf(*change.newMessageFile)
-            : edit::FingerprintOf(Applied(change.msg, change.regions, GameFile::Message, true));
+    step.exeBefore = now ? now->exe : edit::FingerprintOf(change.exe);
+    step.msgBefore = now ? now->msg : edit::FingerprintOf(change.msg);
+    step.exeAfter = FingerprintAfter(change.exe, change.regions, GameFile::Executable);
+    step.msgAfter = change.newMessageFile
+                        ? edit::FingerprintOf(*change.newMessageFile)
+                        : FingerprintAfter(change.msg, change.regions, GameFile::Message);
     return step;
 }
 
@@ -457,8 +471,8 @@ std::uint64_t NextNumber(const fs::path& history) {
 
 }  // namespace
 
-std::optional<fs::path> Record(const fs::path& msg, const Change& change,
-                               store::FileSystem& files) {
+std::optional<fs::path> Record(const fs::path& msg, const Change& change, store::FileSystem& files,
+                               const std::optional<Prints>& now) {
     const fs::path history = HistoryFolder(msg);
     if (const int made = files.MakeFolder(history); made != 0 && made != -EEXIST) {
         return std::nullopt;
@@ -467,7 +481,7 @@ std::optional<fs::path> Record(const fs::path& msg, const Change& change,
     const std::uint64_t number = NextNumber(history);
     const fs::path folder = history / NumberName(number);
     const fs::path draft = DraftFolder(history, number);
-    if (!WriteDraft(msg, StepOf(change), draft, files)) {
+    if (!WriteDraft(msg, StepOf(change, now), draft, files)) {
         RemoveTree(files, draft);
         return std::nullopt;
     }
@@ -497,8 +511,8 @@ bool Discard(const fs::path& stepFolder, store::FileSystem& files) {
     return number && RemoveStep(stepFolder.parent_path(), *number, files);
 }
 
-bool DropUnwrittenStep(const fs::path& msg, store::ByteSpan exe, store::ByteSpan msgBytes,
-                       store::FileSystem& fs) {
+bool DropUnwrittenStep(const fs::path& msg, const edit::Fingerprint& exe,
+                       const edit::Fingerprint& msgFile, store::FileSystem& fs) {
     const fs::path history = HistoryFolder(msg);
     const std::vector<std::uint64_t> numbers = StepNumbers(history);
     if (numbers.empty()) {
@@ -508,8 +522,8 @@ bool DropUnwrittenStep(const fs::path& msg, store::ByteSpan exe, store::ByteSpan
     if (!newest) {
         return false;  // a damaged step is shown, never removed
     }
-    const bool found = newest->exeBefore.Matches(exe) && newest->msgBefore.Matches(msgBytes);
-    const bool left = newest->exeAfter.Matches(exe) && newest->msgAfter.Matches(msgBytes);
+    const bool found = newest->exeBefore == exe && newest->msgBefore == msgFile;
+    const bool left = newest->exeAfter == exe && newest->msgAfter == msgFile;
     return found && !left && Discard(newest->folder, fs);
 }
 

@@ -46,6 +46,12 @@ struct Change {
     std::optional<store::ByteSpan> newMessageFile;
 };
 
+// The fingerprints of both files as they are, when the caller has them already.
+struct Prints {
+    edit::Fingerprint exe;
+    edit::Fingerprint msg;
+};
+
 // A length-changing write as a step: the block table at `startOffset` of `exe` becomes
 // `newTable`, and `newImage` replaces the message file. The spans must outlive the change.
 Change RewriteChange(std::u16string description, store::ByteSpan exe, store::ByteSpan msg,
@@ -108,7 +114,8 @@ Listing ListSteps(const std::filesystem::path& msg);
 // under the writers' lock (store::WriteLock). The step's folder, or nullopt when it could not
 // be recorded (nothing is left half-made).
 std::optional<std::filesystem::path> Record(const std::filesystem::path& msg, const Change& change,
-                                            store::FileSystem& fs);
+                                            store::FileSystem& fs,
+                                            const std::optional<Prints>& now = std::nullopt);
 
 // Removes the oldest steps beyond `keep`, each in one rename so that a crash leaves it whole or
 // gone. Run only once the write of the newest step happened.
@@ -129,10 +136,10 @@ bool LeftByStep(const Step& step, const Pair& files);
 
 // A step whose write never happened (the writer was stopped between recording it and writing)
 // must not count: when the newest step did not leave `files` (the files on disk) but found them,
-// it is removed. Run under the writers' lock, after any journal is settled, so that no write is
-// under way. True when a step was removed.
-bool DropUnwrittenStep(const std::filesystem::path& msg, store::ByteSpan exe,
-                       store::ByteSpan msgBytes, store::FileSystem& fs);
+// it is removed (the files are given by their fingerprints). Run under the writers' lock, after any
+// journal is settled, so that no write is under way. True when a step was removed.
+bool DropUnwrittenStep(const std::filesystem::path& msg, const edit::Fingerprint& exe,
+                       const edit::Fingerprint& msgFile, store::FileSystem& fs);
 
 // The files as they were before the step, made from the files as the step left them (or
 // from other files, whose untouched bytes are kept). nullopt when a region lies outside the

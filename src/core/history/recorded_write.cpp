@@ -58,8 +58,9 @@ RecordedWrite WriteWithStep(const GamePaths& paths, Change change, int keep, sto
         return Stopped(WriteStop::Changed, changed);
     }
     change.exe = *exe;
-    DropUnwrittenStep(paths.msg, *exe, *msg, fs);
-    const auto step = Record(paths.msg, change, fs);
+    const Prints now{edit::FingerprintOf(*exe), edit::FingerprintOf(*msg)};
+    DropUnwrittenStep(paths.msg, now.exe, now.msg, fs);
+    const auto step = Record(paths.msg, change, fs, now);
     if (!step) {
         return Stopped(WriteStop::NotRecorded, HistoryFolder(paths.msg));
     }

@@ -149,7 +149,8 @@ Settled SettleInterruptedWrite(const std::filesystem::path& exe, const std::file
         const auto exeBytes = fs.ReadFile(store::RealFile(exe));
         const auto msgBytes = exeBytes ? fs.ReadFile(store::RealFile(msg)) : std::nullopt;
         if (msgBytes) {
-            history::DropUnwrittenStep(msg, *exeBytes, *msgBytes, fs);
+            history::DropUnwrittenStep(msg, edit::FingerprintOf(*exeBytes),
+                                       edit::FingerprintOf(*msgBytes), fs);
         }
     }
     return settled;

@@ -281,7 +281,8 @@ TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedIsDropped) {
     const Pair original = OnDisk();
     LengthChange(u"진짜");
     const Pair edited = OnDisk();
-    EXPECT_FALSE(DropUnwrittenStep(pair.msg, edited.exe, edited.msg, fs));
+    EXPECT_FALSE(DropUnwrittenStep(pair.msg, edit::FingerprintOf(edited.exe),
+                                   edit::FingerprintOf(edited.msg), fs));
     const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
     const edit::Rewrite unwritten =
         edit::RewriteBlock(edited.msg, table, false, 5, 1, Bytes{'b', 0x05, 0x05, 0x05});
@@ -290,7 +291,8 @@ TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedIsDropped) {
                                      unwritten.table, unwritten.image),
                        fs));
     ASSERT_EQ(ListSteps(pair.msg).steps.size(), 2u);
-    EXPECT_TRUE(DropUnwrittenStep(pair.msg, edited.exe, edited.msg, fs));
+    EXPECT_TRUE(DropUnwrittenStep(pair.msg, edit::FingerprintOf(edited.exe),
+                                  edit::FingerprintOf(edited.msg), fs));
     const Listing listing = ListSteps(pair.msg);
     ASSERT_EQ(listing.steps.size(), 1u);
     EXPECT_EQ(listing.steps[0].description, u"진짜");
