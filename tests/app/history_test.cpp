@@ -430,35 +430,45 @@ TEST_F(WindowHistoryTest, AWriteFailingAnywhereWithAFullHistoryKeepsEveryOlderSt
     std::filesystem::copy(history, kept, std::filesystem::copy_options::recursive);
     const Files full = OnDisk();
 
-    bool written = false;
     int failures = 0;
-    for (int failAt = 1; !written; ++failAt) {
-        ASSERT_LT(failAt, 120);
+    int writes = 0;
+    for (int failAt = 1;; ++failAt) {
+        ASSERT_LT(failAt, 200);
         SCOPED_TRACE(failAt);
+        // Every attempt starts from the full history and the files it leaves.
+        WriteFile(pair.exe, full.exe);
+        WriteFile(pair.msg, full.msg);
+        std::filesystem::remove_all(history);
+        std::filesystem::copy(kept, history, std::filesystem::copy_options::recursive);
         store::FaultInjectingFileSystem files(real, failAt);
         form.UseFileSystem(files);
         lengthen(4, u"ZZ");
         form.UseFileSystem(real);
-        failures += files.failed() ? 1 : 0;
         const Files found = OnDisk();
-        written = !(found == full);
+        const bool written = !(found == full);
+        writes += written ? 1 : 0;
+        // No older step goes before the write happened; a removal that fails after it only
+        // keeps one step more, until the next write.
         const history::Listing listing = Steps();
         EXPECT_TRUE(listing.damaged.empty());
-        ASSERT_EQ(listing.steps.size(), 3u);
+        const std::size_t count = listing.steps.size();
+        ASSERT_TRUE(count == 3 || (written && count == 4)) << count << " steps";
         const history::UndoPlanResult planned =
-            history::PlanUndo(listing, 3, {found.exe, found.msg});
+            history::PlanUndo(listing, count, {found.exe, found.msg});
         ASSERT_EQ(planned.refusal, history::UndoRefusal::None);
         EXPECT_FALSE(planned.plan.filesChanged);
         EXPECT_TRUE((Files{planned.plan.before.exe, planned.plan.before.msg} ==
-                     (written ? states[1] : states[0])))
+                     states[(written ? 4 : 3) - count]))
             << "undoing every step kept";
         if (!written) {
             form.cmdEdit_Click(1);
-            // As before the attempt, for the next one.
-            std::filesystem::remove_all(history);
-            std::filesystem::copy(kept, history, std::filesystem::copy_options::recursive);
         }
         ASSERT_FALSE(HasFailure());
+        if (!files.failed()) {
+            EXPECT_TRUE(written);
+            break;
+        }
+        ++failures;
     }
     ::unsetenv("VELMORA_HISTORY_STEPS");
     EXPECT_GT(failures, 10);
