@@ -273,11 +273,9 @@ bool velmora::CheckPaths() {
             platform_.ClearReadOnly(path);
         }
     }
-    const auto length = store::FileLength(ExePath());
-    if (!length || *length < static_cast<std::uint64_t>(*start) + store::kTableBytes) {
-        load::Failure failure;
-        failure.refusal = load::Refusal::ExeTooShort;
-        return RefuseLoad(failure);
+    if (const load::Failure length = load::CheckExecutableLength(ExePath(), MessagePath(), *start);
+        !length.ok()) {
+        return RefuseLoad(length);
     }
     return true;
 }

@@ -71,6 +71,18 @@ Failure CheckPaths(const std::filesystem::path& exe, const std::filesystem::path
     return {};
 }
 
+Failure CheckExecutableLength(const std::filesystem::path& exe, const std::filesystem::path& msg,
+                              std::int32_t startOffset) {
+    std::uint64_t length = 0;
+    if (ExeHoldsTable(exe, startOffset, length)) {
+        return {};
+    }
+    Failure failure = Refused(Refusal::ExeTooShort, exe, msg, startOffset);
+    failure.length = length;
+    failure.fittingOffset = FittingOffset(exe, startOffset);
+    return failure;
+}
+
 Failure CheckTable(const store::TableCheck& check, const std::filesystem::path& exe,
                    std::int32_t startOffset) {
     switch (check.verdict) {
@@ -189,13 +201,9 @@ Loaded Load(const Request& request, store::FileSystem& fs, Reads& reads) {
     if (Failure paths = CheckPaths(request.exe, request.msg); !paths.ok()) {
         return refuse(paths);
     }
-    std::uint64_t length = 0;
-    if (!ExeHoldsTable(request.exe, request.startOffset, length)) {
-        Failure failure =
-            Refused(Refusal::ExeTooShort, request.exe, request.msg, request.startOffset);
-        failure.length = length;
-        failure.fittingOffset = FittingOffset(request.exe, request.startOffset);
-        return refuse(failure);
+    if (Failure length = CheckExecutableLength(request.exe, request.msg, request.startOffset);
+        !length.ok()) {
+        return refuse(length);
     }
     loaded.settled =
         SettleInterruptedWrite(request.exe, request.msg, request.dropUnwrittenStep, fs);
@@ -204,6 +212,7 @@ Loaded Load(const Request& request, store::FileSystem& fs, Reads& reads) {
     }
     loaded.table = reads.Table(request.exe, request.startOffset);
     if (!loaded.table) {
+        std::uint64_t length = 0;
         const bool shorter = !ExeHoldsTable(request.exe, request.startOffset, length);
         return refuse(Refused(shorter ? Refusal::TableMissing : Refusal::ExeUnreadable, request.exe,
                               request.msg, request.startOffset));

@@ -53,6 +53,11 @@ struct Failure {
 // The paths only: blank, or not an ordinary file.
 Failure CheckPaths(const std::filesystem::path& exe, const std::filesystem::path& msg);
 
+// An executable too short for a table at the start offset (with the known start offset that
+// would fit, if any).
+Failure CheckExecutableLength(const std::filesystem::path& exe, const std::filesystem::path& msg,
+                              std::int32_t startOffset);
+
 // The table's verdict as a refusal (None for either edition); `fittingOffset` is filled by Load.
 Failure CheckTable(const store::TableCheck& check, const std::filesystem::path& exe,
                    std::int32_t startOffset);
