@@ -10,6 +10,7 @@
 #include "core/store/block_table.h"
 #include "core/store/file_system.h"
 #include "core/store/words.h"
+#include "core/store/write_lock.h"
 #include "form_test_support.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/po_text.h"
@@ -405,6 +406,42 @@ TEST_F(WindowHistoryTest, FailedWritesLeaveNoStepAndAnUnrecordableStepWritesNoth
     }
     EXPECT_TRUE(written);
     EXPECT_GT(failures, 10);
+}
+
+// Another writer (a second window, velmora-cli) holding the lock: the window's write waits a
+// moment, then writes nothing and says why; a load that finds a journal waits for its writer
+// and never settles it under its feet.
+TEST_F(WindowHistoryTest, AnotherWriterHoldingTheLockStopsAWriteAndTheSettlingOfItsJournal) {
+    pair = LoadPk();
+    const Files before = OnDisk();
+    ::setenv("VELMORA_LOCK_WAIT_MS", "100", 1);
+    store::RealFileSystem real;
+    {
+        const store::WriteLock other(real, pair.msg);
+        ASSERT_TRUE(other.held());
+        EditInPlace(5, u"XXXX005");
+        EXPECT_EQ(Boxes(), Texts{u"파일을 쓰는 중에 문제가 생겨 작업을 취소했습니다. 두 파일은 "
+                                 u"바뀌지 않았습니다.\r\n" +
+                                 store::LockPath(pair.msg).u16string() +
+                                 u"\r\n다른 프로그램이 이 파일을 쓰고 있습니다. 그 작업이 끝난 "
+                                 u"뒤 다시 시도하세요."});
+        EXPECT_TRUE(OnDisk() == before);
+        EXPECT_TRUE(Steps().steps.empty());
+
+        platform.boxes.clear();
+        const std::filesystem::path journal = pair.msg.string() + ".journal";
+        WriteFile(journal, {1, 2, 3});
+        form.cmdLoad_Click();
+        EXPECT_EQ(Boxes(), Texts{u"다른 프로그램이 이 파일을 쓰고 있어 불러오지 않았습니다. 그 "
+                                 u"작업이 끝난 뒤 다시 시도하세요.\r\n" +
+                                 pair.msg.u16string()});
+        EXPECT_EQ(ReadFile(journal), (Bytes{1, 2, 3}));
+        std::filesystem::remove(journal);
+    }
+    ::unsetenv("VELMORA_LOCK_WAIT_MS");
+    platform.boxes.clear();
+    EditInPlace(5, u"XXXX005");
+    EXPECT_FALSE(OnDisk() == before) << "the lock let go, the write goes through";
 }
 
 // With a full history, a length change failing at any file operation keeps every older step
