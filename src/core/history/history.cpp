@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
 #include "core/codec/unicode_text.h"
+#include "core/store/environment.h"
 
 namespace velmora::history {
 
@@ -341,15 +341,8 @@ std::optional<std::string> LocalTimeText(std::int64_t time) {
 }
 
 int KeptSteps() {
-    const char* value = std::getenv("VELMORA_HISTORY_STEPS");
-    if (value == nullptr) {
-        return kDefaultKeptSteps;
-    }
-    char* end = nullptr;
-    const long steps = std::strtol(value, &end, 10);
-    return end != value && *end == '\0' && steps >= 1 && steps <= kMostKeptSteps
-               ? static_cast<int>(steps)
-               : kDefaultKeptSteps;
+    return static_cast<int>(store::NumberFromEnvironment("VELMORA_HISTORY_STEPS", 1, kMostKeptSteps)
+                                .value_or(kDefaultKeptSteps));
 }
 
 Change RewriteChange(std::u16string description, store::ByteSpan exe, store::ByteSpan msg,

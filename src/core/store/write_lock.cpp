@@ -1,8 +1,9 @@
 #include "core/store/write_lock.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <thread>
+
+#include "core/store/environment.h"
 
 namespace velmora::store {
 
@@ -14,15 +15,8 @@ constexpr std::chrono::milliseconds kRetryEvery{20};
 }  // namespace
 
 std::chrono::milliseconds LockWait() {
-    const char* value = std::getenv("VELMORA_LOCK_WAIT_MS");
-    if (value == nullptr) {
-        return kDefaultLockWait;
-    }
-    char* end = nullptr;
-    const long ms = std::strtol(value, &end, 10);
-    return end != value && *end == '\0' && ms >= 0 && ms <= kLongestLockWaitMs
-               ? std::chrono::milliseconds(ms)
-               : kDefaultLockWait;
+    const auto ms = NumberFromEnvironment("VELMORA_LOCK_WAIT_MS", 0, kLongestLockWaitMs);
+    return ms ? std::chrono::milliseconds(*ms) : kDefaultLockWait;
 }
 
 std::filesystem::path LockPath(const std::filesystem::path& msg) {
