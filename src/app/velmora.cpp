@@ -19,6 +19,13 @@ std::u16string BlockMessage(int block, const std::u16string& rest) {
     return u"메세지 블록" + Num(block) + rest;
 }
 
+// A path kept whole, so that a start from another folder finds the same file.
+std::u16string WholePath(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(path, error);
+    return (error ? path : whole).u16string();
+}
+
 }  // namespace
 
 std::u16string BlockName(int blockNumber) {
@@ -83,6 +90,25 @@ void velmora::Form_Load() {
     CloseEditPanel();
     BuildShortcutTables();
     udtKorBlock = store::kKoreanBlocks;
+    if (settings_ != nullptr) {
+        if (const auto last = settings_->LastLoad()) {
+            FillGameFileBoxes(*last);
+        }
+    }
+}
+
+void velmora::FillGameFileBoxes(const platform::GameFileChoice& choice) {
+    txtSrc[0].Text = choice.executable;
+    txtSrc[1].Text = choice.messageFile;
+    if (!choice.startOffset.empty()) {
+        cmbOfs.Text = choice.startOffset;
+    }
+}
+
+void velmora::RememberLoad() {
+    if (settings_ != nullptr) {
+        settings_->RememberLoad({WholePath(ExePath()), WholePath(MessagePath()), cmbOfs.Text});
+    }
 }
 
 void velmora::CloseEditPanel() {
@@ -463,6 +489,7 @@ void velmora::cmdLoad_Click() {
     mnuPoImport.Enabled = true;
     mnuUndo.Enabled = true;
     mnuHistory.Enabled = true;
+    RememberLoad();
     ReportDamagedSteps();
 }
 

@@ -29,6 +29,7 @@
 #include "forms/history.h"
 #include "forms/po_result.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 
 namespace velmora::po {
 struct ImportPlan;
@@ -246,6 +247,13 @@ class velmora {
     // put a failing file system in.
     void UseFileSystem(store::FileSystem& files) { files_ = &files; }
 
+    // Where the choice of the last load that succeeded is kept between two starts: Form_Load
+    // fills the boxes from it, and every load that succeeds writes it. Without one, nothing is
+    // kept.
+    void UseSettings(platform::Settings& settings) { settings_ = &settings; }
+    // Puts the paths and the start offset into their boxes, as if typed; nothing is read.
+    void FillGameFileBoxes(const platform::GameFileChoice& choice);
+
     // The visible message list, of the block selected in lstBlock.
     ComboBox* SelectedItemBox();
 
@@ -364,6 +372,8 @@ class velmora {
     platform::Platform& platform_;
     store::RealFileSystem realFiles_;
     store::FileSystem* files_ = &realFiles_;
+    platform::Settings* settings_ = nullptr;
+    void RememberLoad();
     store::MessageIndex index_;  // the block headers of the last LoadMessageIndex
     ActionReads reads_;
     // Read once when the edit panel opens, so that typing reads no file.

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/usage_text.h"
 #include "core/store/block_table.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -16,15 +18,31 @@ using velmora::cli::GamePaths;
 constexpr std::int32_t kDefaultStartOffset = velmora::store::kPkStartOffset;
 
 void AddPathArguments(CLI::App& command, GamePaths& paths) {
-    command.add_option("EXE", paths.exe, "게임 실행파일")->required();
-    command.add_option("MSG", paths.msg, "메세지 파일")->required();
+    command.add_option("EXE", paths.exe, "게임 실행파일")->required()->type_name("경로");
+    command.add_option("MSG", paths.msg, "메세지 파일")->required()->type_name("경로");
+}
+
+std::vector<std::string> KnownStartOffsets() {
+    std::vector<std::string> offsets;
+    for (const std::int32_t offset : velmora::store::kKnownStartOffsets) {
+        offsets.push_back(std::to_string(offset));
+    }
+    return offsets;
 }
 
 void AddGameArguments(CLI::App& command, GamePaths& paths) {
     AddPathArguments(command, paths);
     command.add_option("--start-offset", paths.startOffset, "블록 오프셋 표의 위치")
-        ->check(CLI::IsMember(velmora::store::kKnownStartOffsets))
+        ->check(velmora::cli::OneOf(KnownStartOffsets()))
         ->capture_default_str();
+}
+
+std::vector<std::string> CommandNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        names.push_back(command->get_name());
+    }
+    return names;
 }
 
 std::optional<int> Number(const std::string& text) {
@@ -72,6 +90,9 @@ std::optional<std::vector<int>> ParseBlocks(const std::string& text) {
 
 int main(int argc, char** argv) {
     CLI::App app{"VELMORA 메세지 파일 도구: 정보, 번역 파일(PO) 내보내기와 적용", "velmora-cli"};
+    velmora::cli::UseKoreanUsageText(app);
+    app.set_version_flag("--version", "velmora-cli " + std::string(velmora::kVersion),
+                         "버전을 보여 줍니다");
     app.require_subcommand(1);
 
     GamePaths infoPaths{{}, {}, kDefaultStartOffset};
@@ -83,8 +104,10 @@ int main(int argc, char** argv) {
     std::string blocks;
     CLI::App* exporting = app.add_subcommand("export", "메세지를 번역 파일(PO)로 내보냅니다");
     AddGameArguments(*exporting, exportPaths);
-    exporting->add_option("-o,--output", exportRequest.po, "만들 번역 파일(OUT.po)")->required();
-    exporting->add_option("--blocks", blocks, "내보낼 블록 (예: 1,3-5)");
+    exporting->add_option("-o,--output", exportRequest.po, "만들 번역 파일(OUT.po)")
+        ->required()
+        ->type_name("경로");
+    exporting->add_option("--blocks", blocks, "내보낼 블록 (예: 1,3-5)")->type_name("목록");
     exporting->add_flag("--fill", exportRequest.fill, "msgstr에 원문을 복사합니다");
     exporting->add_flag("--force", exportRequest.force,
                         "번역된 항목이 있는 번역 파일이어도 덮어씁니다 (그 번역은 사라집니다)");
@@ -95,7 +118,9 @@ int main(int argc, char** argv) {
     velmora::cli::ImportRequest importRequest;
     CLI::App* importing = app.add_subcommand("import", "번역 파일(PO)을 메세지 파일에 적용합니다");
     AddGameArguments(*importing, importPaths);
-    importing->add_option("IN", importRequest.po, "적용할 번역 파일(IN.po)")->required();
+    importing->add_option("IN", importRequest.po, "적용할 번역 파일(IN.po)")
+        ->required()
+        ->type_name("경로");
     importing->add_flag("--dry-run", importRequest.dryRun,
                         "모든 검사를 하고 바뀔 것을 알리되 아무것도 쓰지 않습니다");
     importing->add_flag("--skip-stale", importRequest.options.skipStale,
@@ -122,11 +147,26 @@ int main(int argc, char** argv) {
     undoing->add_flag("--force", undoRequest.force,
                       "두 파일이 마지막 기록 뒤에 바뀌었어도 되돌립니다 (그 변경은 사라집니다)");
 
+    std::string topic;
+    const std::vector<std::string> topics = CommandNames(app);
+    CLI::App* helping = app.add_subcommand(
+        "help", "명령 목록을, 또는 명령 하나의 사용법을 보여 줍니다 (help import)");
+    helping->add_option("COMMAND", topic, "사용법을 볼 명령")
+        ->type_name("명령")
+        ->check(velmora::cli::OneOf(topics));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? velmora::cli::kExitOk : velmora::cli::kExitUnreadable;
+    }
+    if (helping->parsed()) {
+        // app.help() would give the help of the command parsed: help's own.
+        std::cout << (topic.empty() ? app.get_formatter()->make_help(&app, app.get_name(),
+                                                                     CLI::AppFormatMode::Normal)
+                                    : app.get_subcommand(topic)->help(app.get_name()));
+        return velmora::cli::kExitOk;
     }
     const velmora::cli::Output io{std::cout, std::cerr};
     if (info->parsed()) {

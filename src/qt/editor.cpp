@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
 #include <exception>
 
 #include "app/velmora.h"
@@ -10,7 +12,9 @@
 #include "qt/korean_font.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
+#include "qt/qt_settings.h"
 #include "qt/qt_text.h"
+#include "qt/qt_translations.h"
 
 namespace velmora::qt {
 
@@ -60,12 +64,18 @@ void EditorApplication::EndAfterError(const QString& what) {
     exit(kEditorFailed);
 }
 
-int RunEditor() {
+int RunEditor(const std::optional<platform::GameFileChoice>& files) {
     SetDesktopIdentity();
-    UseKoreanFont();
+    UseKoreanQtTranslations();
+    const bool koreanFont = UseKoreanFont();
     QtPlatform platform;
+    QtSettings settings;
     app::velmora form(platform);
+    form.UseSettings(settings);
     form.Form_Load();
+    if (files) {
+        form.FillGameFileBoxes(*files);
+    }
     if (const auto error = codec::CodePage::OpeningError()) {
         platform.MsgBox(ToU16(WithDetail(kNoCodePage, QString::fromStdString(*error))),
                         form.Caption);
@@ -73,6 +83,12 @@ int RunEditor() {
     }
     MainWindow window(form, platform);
     window.show();
+    if (!koreanFont) {
+        std::fprintf(stderr, "velmora: %s\n", NoKoreanFontNotice().toLocal8Bit().constData());
+        QTimer::singleShot(0, &window, [&platform, &form] {
+            platform.MsgBox(ToU16(NoKoreanFontNotice()), form.Caption);
+        });
+    }
     return QApplication::exec();
 }
 

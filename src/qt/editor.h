@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <optional>
+
+#include "platform/settings.h"
 
 namespace velmora::qt {
 
@@ -23,7 +26,8 @@ class EditorApplication : public QApplication {
 
 // Runs the editor once the application object exists and returns its exit status. The code
 // page is opened first, since every message shown needs it: when it cannot be, the editor
-// says so and returns kEditorFailed without opening its window.
-int RunEditor();
+// says so and returns kEditorFailed without opening its window. The boxes hold the files of
+// the last load that succeeded, or `files` when given (from the command line).
+int RunEditor(const std::optional<platform::GameFileChoice>& files = std::nullopt);
 
 }  // namespace velmora::qt

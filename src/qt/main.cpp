@@ -25,10 +25,11 @@ int main(int argc, char** argv) {
     // outside the event loop, such as while the window is built.
     try {
         velmora::qt::EditorApplication application(argc, argv);
-        if (const auto answer = AnswerCommandLine(QCoreApplication::arguments(), true)) {
+        const QStringList arguments = QCoreApplication::arguments();
+        if (const auto answer = AnswerCommandLine(arguments, true)) {
             return Answer(*answer);
         }
-        return velmora::qt::RunEditor();
+        return velmora::qt::RunEditor(velmora::qt::GameFilesOf(arguments));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmora: %s\n", error.what());
     } catch (...) {

@@ -106,6 +106,75 @@ TEST_F(CliTest, UsageErrorsExitTwoAndEveryCommandHasHelp) {
               std::string::npos);
 }
 
+TEST_F(CliTest, UsageErrorsAreKoreanAndPointAtTheHelp) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+        std::string help;
+    };
+    const std::string exe = pair_.exe.string();
+    const std::string msg = pair_.msg.string();
+    const std::vector<Case> cases = {
+        {{},
+         "명령이 빠졌습니다. 다음 중 하나를 쓰세요: info, export, import, history, undo, help",
+         "velmora-cli --help"},
+        {{"info"}, "꼭 필요한 인자가 빠졌습니다: EXE", "velmora-cli info --help"},
+        {{"info", exe, msg, "extra"}, "알 수 없는 인자입니다: extra", "velmora-cli info --help"},
+        {{"info", exe, msg, "--start-offset", "1234"},
+         "--start-offset: 1949984, 1959712, 9264892 중 하나여야 합니다: 1234",
+         "velmora-cli info --help"},
+        {{"info", exe, msg, "--start-offset"},
+         "값이 빠졌습니다: --start-offset",
+         "velmora-cli info --help"},
+        {{"undo", exe, msg, "--steps", "x"},
+         "--steps: 1 이상의 정수를 적으세요 (받은 값: x)",
+         "velmora-cli undo --help"},
+        {{"export", exe, msg},
+         "꼭 필요한 인자가 빠졌습니다: --output",
+         "velmora-cli export --help"},
+        {{"help", "frobnicate"},
+         "info, export, import, history, undo 중 하나여야 합니다: frobnicate",
+         "velmora-cli help --help"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = RunCli(c.args, dir_.path());
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(result.err.rfind("velmora-cli: ", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("자세한 사용법: " + c.help + "\n"), std::string::npos)
+            << result.err;
+        for (const char* english : {"required", "expected", "Run with", "not in"}) {
+            EXPECT_EQ(result.err.find(english), std::string::npos) << result.err;
+        }
+    }
+}
+
+TEST_F(CliTest, VersionAndHelpCommandAnswerAsUsersExpect) {
+    const RunResult version = RunCli({"--version"}, dir_.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "velmora-cli 1.0\n");
+
+    const RunResult overview = RunCli({"help"}, dir_.path());
+    EXPECT_EQ(overview.status, 0) << overview.err;
+    EXPECT_EQ(overview.out, RunCli({"--help"}, dir_.path()).out);
+    EXPECT_NE(overview.out.find("사용법: velmora-cli [옵션] 명령"), std::string::npos)
+        << overview.out;
+    for (const char* command : {"info", "export", "import", "history", "undo", "help"}) {
+        EXPECT_NE(overview.out.find(std::string("  ") + command + " "), std::string::npos)
+            << command << "\n"
+            << overview.out;
+    }
+
+    const RunResult import = RunCli({"help", "import"}, dir_.path());
+    EXPECT_EQ(import.status, 0) << import.err;
+    EXPECT_EQ(import.out, RunCli({"import", "--help"}, dir_.path()).out);
+    EXPECT_NE(import.out.find("사용법: velmora-cli import [옵션] EXE MSG IN"), std::string::npos)
+        << import.out;
+    EXPECT_NE(import.out.find("--skip-stale"), std::string::npos);
+    EXPECT_NE(import.out.find("이 도움말을 보여 줍니다"), std::string::npos);
+    EXPECT_EQ(import.out.find("Print this help"), std::string::npos) << import.out;
+}
+
 TEST_F(CliTest, ExportPassesMsgfmtCheckAndHoldsEveryMessageInOrder) {
     const std::string po = Export();
     const RunResult check = RunTool("msgfmt", {"-c", "-o", "/dev/null", "out.po"}, dir_.path());

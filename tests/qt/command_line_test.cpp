@@ -1,8 +1,11 @@
 // The editor's command line: --version and --help before any window, Qt's own options left
-// to Qt, anything else refused once Qt has taken its options.
+// to Qt, the game files that fill the boxes, anything else refused once Qt has taken its
+// options.
 #include "qt/command_line.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include "velmora_version.h"
 
@@ -22,7 +25,8 @@ TEST(QtCommandLine, VersionAndHelpAreAnsweredWithoutTheWindow) {
             const auto answer = AnswerCommandLine({"velmora", option}, qtOptionsRemoved);
             ASSERT_TRUE(answer.has_value()) << option;
             EXPECT_EQ(answer->exitStatus, 0);
-            EXPECT_TRUE(answer->text.startsWith(QStringLiteral("Usage: velmora [options]\n")));
+            EXPECT_TRUE(answer->text.startsWith(
+                QStringLiteral("Usage: velmora [options] [GAME.EXE MESSAGE.DX]\n")));
             EXPECT_TRUE(answer->text.contains(QStringLiteral("--version")));
             EXPECT_TRUE(answer->text.contains(QStringLiteral("도르벤4PK 메세지 에디터")));
         }
@@ -35,7 +39,14 @@ TEST(QtCommandLine, QtOptionsPassAndOnlyUnknownWordsAreRefusedAfterQt) {
     EXPECT_FALSE(AnswerCommandLine({"velmora"}, false));
     EXPECT_FALSE(AnswerCommandLine({"velmora"}, true));
     EXPECT_FALSE(AnswerCommandLine({"velmora", "-platform", "offscreen"}, false));
-    const QStringList mistakes[] = {{"velmora", "--bogus"}, {"velmora", "MESSAGE.DX"}};
+    const QStringList mistakes[] = {
+        {"velmora", "--bogus"},
+        {"velmora", "MESSAGE.DX"},
+        {"velmora", "a.exe", "MESSAGE.DX", "extra"},
+        {"velmora", "--start-offset", "9264892"},
+        {"velmora", "a.exe", "MESSAGE.DX", "--start-offset", "0x8D5F7C"},
+        {"velmora", "a.exe", "MESSAGE.DX", "--start-offset"},
+    };
     for (const QStringList& arguments : mistakes) {
         const auto answer = AnswerCommandLine(arguments, true);
         ASSERT_TRUE(answer.has_value()) << arguments.join(' ').toStdString();
@@ -43,6 +54,24 @@ TEST(QtCommandLine, QtOptionsPassAndOnlyUnknownWordsAreRefusedAfterQt) {
         EXPECT_TRUE(answer->text.startsWith(QStringLiteral("velmora: ")));
         EXPECT_TRUE(answer->text.endsWith(QStringLiteral("velmora --help\n")));
     }
+}
+
+TEST(QtCommandLine, GameFilesFillTheBoxesAsWholePathsWithTheirStartOffset) {
+    const QStringList withOffset = {"velmora", "게임.exe", "/games/MESSAGE.DX", "--start-offset",
+                                    "9264892"};
+    EXPECT_FALSE(AnswerCommandLine(withOffset, true));
+    const auto files = GameFilesOf(withOffset);
+    ASSERT_TRUE(files.has_value());
+    EXPECT_EQ(files->executable,
+              (QDir::currentPath() + QStringLiteral("/게임.exe")).toStdU16String());
+    EXPECT_EQ(files->messageFile, u"/games/MESSAGE.DX");
+    EXPECT_EQ(files->startOffset, u"9264892");
+
+    const auto withoutOffset = GameFilesOf({"velmora", "/g/a.exe", "/g/MESSAGE.DX"});
+    ASSERT_TRUE(withoutOffset.has_value());
+    EXPECT_EQ(withoutOffset->startOffset, u"");
+    EXPECT_FALSE(GameFilesOf({"velmora"}));
+    EXPECT_FALSE(GameFilesOf({"velmora", "MESSAGE.DX"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "qt/editor.h"
 #include "qt/korean_font.h"
+#include "qt/qt_translations.h"
 
 namespace velmora::qt::testing {
 
@@ -25,6 +26,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
     void SetUp() override {
         application_ = std::make_unique<EditorApplication>(argc_, argv_);
         UseKoreanFont();
+        UseKoreanQtTranslations();
     }
     void TearDown() override { application_.reset(); }
 
