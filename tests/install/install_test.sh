@@ -7,5 +7,7 @@ source "$(dirname "$0")/installed_files.sh"
 
 cmake --install "$build" --prefix "$scratch" >/dev/null
 check_installed_tree "$scratch" "$version"
-[ -f "$scratch/share/doc/velmora/copyright" ] || fail "no licence under share/doc/velmora"
+for doc in copyright README.md.gz changelog.gz; do
+  [ -f "$scratch/share/doc/velmora/$doc" ] || fail "no $doc under share/doc/velmora"
+done
 echo "installed tree under $scratch checked"

@@ -1,6 +1,8 @@
 # Checks of an installed tree, shared by the install and the package tests (sourced).
 # check_installed_tree <prefix> <version>: the programs, the menu entry, the metainfo and the
-# icon are where a desktop looks for them, and the desktop's validators accept them.
+# icon are where a desktop looks for them, and the desktop's validators accept them; the
+# manual pages render without a warning and name every option of the programs' help; the
+# bash completion offers velmora-cli's commands and every option of each.
 # Each test takes <build dir> <version> and works in a scratch folder that goes at its end.
 
 id=org.velmora.Editor
@@ -52,6 +54,13 @@ check_installed_tree() {
   grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" ||
     fail "the metainfo names no release $version with its date"
 
+  grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
+  grep -q '<url type="homepage">' "$metainfo" || fail "the metainfo names no homepage"
+  grep -q '<developer_name>' "$metainfo" || fail "the metainfo names no developer"
+
+  check_manual_pages "$prefix"
+  check_completion "$prefix"
+
   local icons=$share/icons/hicolor
   [ -f "$icons/scalable/apps/$id.svg" ] || fail "no scalable icon"
   local size
@@ -59,5 +68,63 @@ check_installed_tree() {
     local png=$icons/${size}x${size}/apps/$id.png
     [ -f "$png" ] || fail "no ${size} px icon"
     [ "$(png_size "$png")" = "${size}x${size}" ] || fail "$png is $(png_size "$png")"
+  done
+}
+
+# The options a program's help names, one a line.
+options_in() {
+  grep -o -- '--[a-z][a-z-]*' | sort -u
+}
+
+check_manual_pages() {
+  local prefix=$1
+  local program manual warnings text option
+  for program in velmora velmora-cli; do
+    manual=$prefix/share/man/man1/$program.1.gz
+    [ -f "$manual" ] || fail "no manual page $manual"
+    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$manual" 2>&1 >/dev/null) ||
+      fail "man cannot show $manual"
+    [ -z "$warnings" ] || fail "man warns about $manual: $warnings"
+    text=$(MANWIDTH=80 man -E UTF-8 -l "$manual" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g')
+    for option in $(help_of "$prefix" "$program" | options_in); do
+      grep -q -- "$option" <<<"$text" || fail "the manual page of $program lacks $option"
+    done
+  done
+}
+
+# Everything the program's help says: velmora's, and velmora-cli's for every command.
+help_of() {
+  local prefix=$1 program=$2 command
+  if [ "$program" = velmora ]; then
+    QT_QPA_PLATFORM= DISPLAY= "$prefix/bin/velmora" --help
+    return
+  fi
+  "$prefix/bin/velmora-cli" --help
+  for command in info export import history undo; do
+    "$prefix/bin/velmora-cli" help "$command"
+  done
+}
+
+# What the completion offers for the command line `words...` (the last one being completed).
+complete_line() {
+  local script=$1
+  shift
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _velmora_cli
+           printf "%s\n" "${COMPREPLY[@]}"' _ "$script" "$@"
+}
+
+check_completion() {
+  local prefix=$1
+  local script=$prefix/share/bash-completion/completions/velmora-cli
+  [ -f "$script" ] || fail "no bash completion $script"
+  [ "$(complete_line "$script" velmora-cli im)" = import ] || fail "the completion misses import"
+  [ "$(complete_line "$script" velmora-cli info a.exe M.DX --start-offset 19)" = \
+    "$(printf '1949984\n1959712')" ] || fail "the completion misses the start offsets"
+  local command offered option
+  for command in info export import history undo; do
+    offered=$(complete_line "$script" velmora-cli "$command" --)
+    for option in $("$prefix/bin/velmora-cli" help "$command" | options_in); do
+      grep -qx -- "$option" <<<"$offered" || fail "the completion of $command lacks $option"
+    done
   done
 }

@@ -66,7 +66,8 @@ int RealFileSystem::CopyAttributes(int handle, const std::filesystem::path& mode
     // Only the owner or root may hand a file to someone else; the owner may still be allowed
     // to set the group. Either refusal leaves the file to the user who writes it.
     if (::fchown(handle, info.st_uid, info.st_gid) != 0) {
-        (void)::fchown(handle, static_cast<uid_t>(-1), info.st_gid);
+        [[maybe_unused]] const int groupOnly =
+            ::fchown(handle, static_cast<uid_t>(-1), info.st_gid);
     }
     // After the owner, since changing the owner may clear the set-id bits.
     return Result(::fchmod(handle, info.st_mode & 07777));
