@@ -13,6 +13,7 @@
 #include "game_input.h"
 #include "support/answering_platform.h"
 #include "support/fixtures.h"
+#include "support/form_loading.h"
 
 namespace {
 
@@ -94,10 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform.inputAnswers.assign(64, u"B01M");
     app::velmora form(platform);
     form.Form_Load();
-    form.txtSrc[0].Text = pair.exe.u16string();
-    form.txtSrc[1].Text = pair.msg.u16string();
-    form.cmbOfs.Text = u"0";
-    form.cmdLoad_Click();
+    testing::LoadIntoForm(form, pair);
     if (form.lstBlock.ListCount() == 0) {
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "form_test_support.h"
 
+#include "support/form_loading.h"
+
 namespace velmora::testing {
 
 std::u16string U(std::string_view ascii) {
@@ -14,9 +16,7 @@ FormTest::FormTest() {
 }
 
 void FormTest::PointAt(const GamePair& pair) {
-    form.txtSrc[0].Text = pair.exe.u16string();
-    form.txtSrc[1].Text = pair.msg.u16string();
-    form.cmbOfs.Text = U(pair.startOffset);
+    PointFormAt(form, pair);
 }
 
 GamePair FormTest::WritePk(const PkOptions& options) {

@@ -18,6 +18,7 @@
 #include "core/store/write_lock.h"
 #include "form_test_support.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/form_loading.h"
 #include "support/po_text.h"
 
 namespace velmora::testing {
@@ -38,10 +39,7 @@ struct Scene {
     Scene() { form.Form_Load(); }
     void Load(const GamePair& loaded) {
         pair = loaded;
-        form.txtSrc[0].Text = pair.exe.u16string();
-        form.txtSrc[1].Text = pair.msg.u16string();
-        form.cmbOfs.Text = U(pair.startOffset);
-        form.cmdLoad_Click();
+        LoadIntoForm(form, pair);
     }
     void Select(int block, int message) {
         form.lstBlock.SetListIndex(block - 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "core/store/file_system.h"
 #include "core/store/write_lock.h"
 #include "support/fixtures.h"
+#include "support/form_loading.h"
 #include "support/po_text.h"
 #include "support/scripted_platform.h"
 
@@ -34,6 +36,18 @@ PkOptions SmallPk() {
 
 bool StraceWorks() {
     return std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// The sanitizers' options for a program run under strace: LeakSanitizer cannot work under a
+// tracer and would fail the program at its end, so a sanitizer build's traced writer skips the
+// leak check (its untraced runs keep it). Other builds ignore the variable.
+std::string LeakCheckOffUnderTracer() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string set = "ASAN_OPTIONS=";
+    if (options != nullptr && *options != '\0') {
+        set += std::string(options) + ":";
+    }
+    return set + "detect_leaks=0";
 }
 
 // One import of a catalogue that lengthens one message, as a user starts it in a shell of
@@ -77,7 +91,8 @@ class TwoWritersTest : public ::testing::Test {
         std::string program = VELMORA_CLI_PATH;
         if (writer.slowFsyncMicroseconds > 0) {
             args.insert(args.begin(),
-                        {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                        {"-f", "-qq", "-o", "/dev/null", "-E", LeakCheckOffUnderTracer(), "-e",
+                         "trace=fsync", "-e",
                          "inject=fsync:delay_enter=" + std::to_string(writer.slowFsyncMicroseconds),
                          program});
             program = "strace";
@@ -213,11 +228,7 @@ std::string WindowRefusal(const stdfs::path& exe, const stdfs::path& msg, std::i
     ScriptedPlatform platform;
     app::velmora form(platform);
     form.Form_Load();
-    form.txtSrc[0].Text = exe.u16string();
-    form.txtSrc[1].Text = msg.u16string();
-    const std::string digits = std::to_string(offset);
-    form.cmbOfs.Text = std::u16string(digits.begin(), digits.end());
-    form.cmdLoad_Click();
+    LoadIntoForm(form, {exe, msg, offset});
     const auto boxes = platform.BoxTexts();
     EXPECT_EQ(form.lstBlock.ListCount(), 0) << "the window loaded it";
     std::string text = boxes.empty() ? std::string() : codec::Utf8Of(boxes.back());

@@ -10,6 +10,7 @@
 
 #include "core/edit/commit.h"
 #include "core/history/history.h"
+#include "support/form_loading.h"
 
 extern char** environ;
 
@@ -83,10 +84,8 @@ edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
 }
 
 bool LoadThroughForm(app::velmora& form, const stdfs::path& folder) {
-    form.txtSrc[0].Text = (folder / testing::kDefaultExeName).u16string();
-    form.txtSrc[1].Text = (folder / testing::kMessageFileName).u16string();
-    form.cmbOfs.Text = std::u16string(kStartOffsetText);
-    form.cmdLoad_Click();
+    testing::LoadIntoForm(form, {folder / testing::kDefaultExeName,
+                                 folder / testing::kMessageFileName, kStartOffset});
     return form.lstBlock.ListCount() == store::kBlockCount;
 }
 

@@ -16,7 +16,6 @@
 namespace velmora::crash {
 
 inline constexpr std::int32_t kStartOffset = testing::kPkStartOffsetA;
-inline constexpr std::u16string_view kStartOffsetText = u"1949984";
 // The form's edit: block 3, message 2 gets three Hangul syllables (six bytes) in front.
 inline constexpr int kEditedBlock = 3;
 inline constexpr int kEditedMessage = 2;

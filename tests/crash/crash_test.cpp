@@ -18,6 +18,7 @@
 #include "core/history/undo.h"
 #include "crash_scene.h"
 #include "support/fixtures.h"
+#include "support/form_loading.h"
 #include "support/po_text.h"
 #include "support/scripted_platform.h"
 
@@ -580,10 +581,8 @@ TEST_F(JournalStateTest, AJournalWhoseExecutableIsMissingNamesItAndTouchesNoOthe
     testing::ScriptedPlatform platform;
     app::velmora form(platform);
     form.Form_Load();
-    form.txtSrc[0].Text = (state / testing::kDefaultExeName).u16string();
-    form.txtSrc[1].Text = (copy / testing::kMessageFileName).u16string();
-    form.cmbOfs.Text = std::u16string(kStartOffsetText);
-    form.cmdLoad_Click();
+    testing::LoadIntoForm(
+        form, {state / testing::kDefaultExeName, copy / testing::kMessageFileName, kStartOffset});
 
     const std::u16string expected =
         u"지난번 저장이 중단된 기록이 있으나, 기록이 가리키는 파일이 없습니다. 아무 파일도 "

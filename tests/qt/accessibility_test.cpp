@@ -29,6 +29,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_test_support.h"
 #include "support/fixtures.h"
+#include "support/form_loading.h"
 
 namespace velmora::qt {
 namespace {
@@ -52,10 +53,7 @@ class AccessibleWindowTest : public ::testing::Test {
 
     void Load() {
         const velmora::testing::GamePair pair = velmora::testing::WritePkPair(dir.path());
-        form.txtSrc[0].Text = pair.exe.u16string();
-        form.txtSrc[1].Text = pair.msg.u16string();
-        form.cmbOfs.Text = u"1949984";
-        form.cmdLoad_Click();
+        velmora::testing::LoadIntoForm(form, pair);
         window->Sync();
     }
 
