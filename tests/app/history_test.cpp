@@ -468,7 +468,6 @@ TEST_F(WindowHistoryTest, AWriteFailingAnywhereWithAFullHistoryKeepsEveryOlderSt
     const Files full = OnDisk();
 
     int failures = 0;
-    int writes = 0;
     for (int failAt = 1;; ++failAt) {
         ASSERT_LT(failAt, 200);
         SCOPED_TRACE(failAt);
@@ -483,7 +482,6 @@ TEST_F(WindowHistoryTest, AWriteFailingAnywhereWithAFullHistoryKeepsEveryOlderSt
         form.UseFileSystem(real);
         const Files found = OnDisk();
         const bool written = !(found == full);
-        writes += written ? 1 : 0;
         // No older step goes before the write happened; a removal that fails after it only
         // keeps one step more, until the next write.
         const history::Listing listing = Steps();
