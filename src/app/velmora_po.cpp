@@ -10,6 +10,7 @@
 #include "core/po/import_check.h"
 #include "core/po/import_commit.h"
 #include "core/po/po_file.h"
+#include "core/store/path_text.h"
 
 namespace velmora::app {
 
@@ -170,7 +171,7 @@ void velmora::mnuPoImport_Click() {
     if (!plan.ok()) {
         ShowPoResult(u"문제가 " + Num(static_cast<std::int64_t>(plan.problems.size())) +
                          u"개 있어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.",
-                     ProblemLines(po::PathText(chosen.filename()), plan.problems));
+                     ProblemLines(store::Utf8Of(chosen.filename()), plan.problems));
         return;
     }
     if (plan.changes.empty()) {
@@ -188,7 +189,7 @@ void velmora::mnuPoImport_Click() {
     ReadListsAgain();
     if (applied) {
         ShowPoResult(u"작업이 완료되었습니다. " + summary,
-                     ResultLines(po::PathText(chosen.filename()), plan));
+                     ResultLines(store::Utf8Of(chosen.filename()), plan));
     }
 }
 

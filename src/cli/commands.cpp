@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "core/store/path_text.h"
 
 #include <algorithm>
 #include <ostream>
@@ -90,20 +91,20 @@ std::string OverwriteRefusal(const std::filesystem::path& po, bool force) {
         return {};
     }
     if (!store::IsOrdinaryFile(po)) {
-        return "보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다: " + po::PathText(po);
+        return "보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다: " + store::Utf8Of(po);
     }
     if (force) {
         return {};
     }
     const auto translated = po::TranslatedEntries(po);
     if (!translated) {
-        return po::PathText(po) +
+        return store::Utf8Of(po) +
                "은(는) 번역 파일로 읽을 수 없는 파일입니다. 덮어쓰려면 --force를 붙이세요.";
     }
     if (*translated == 0) {
         return {};
     }
-    return po::PathText(po) + "에 번역된 항목이 " + std::to_string(*translated) +
+    return store::Utf8Of(po) + "에 번역된 항목이 " + std::to_string(*translated) +
            "개 있습니다. 덮어쓰면 그 번역이 사라집니다. 덮어쓰려면 --force를 붙이세요.";
 }
 
@@ -118,7 +119,7 @@ void PrintWriteFailure(const store::WriteResult& failure, std::ostream& err) {
 
 void PrintNotRecorded(const std::filesystem::path& msg, std::ostream& err) {
     err << "변경 기록을 남길 수 없어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.\n"
-        << history::HistoryFolder(msg).string() << "\n";
+        << store::Utf8Of(history::HistoryFolder(msg)) << "\n";
 }
 
 // What a recorded write that stopped says; the exit status.
@@ -133,7 +134,7 @@ int ReportStop(const history::RecordedWrite& written, const std::filesystem::pat
 }
 
 std::string StepLine(const history::Step& step) {
-    return step.folder.filename().string() + "  " +
+    return store::Utf8Of(step.folder.filename()) + "  " +
            history::LocalTimeText(step.time).value_or(std::to_string(step.time)) + "  " +
            codec::Utf8Of(step.description);
 }
@@ -141,10 +142,10 @@ std::string StepLine(const history::Step& step) {
 std::string DamagedLine(const history::DamagedStep& step) {
     std::error_code error;
     const bool present = std::filesystem::exists(step.folder, error);
-    return step.folder.filename().string() + "  " +
+    return store::Utf8Of(step.folder.filename()) + "  " +
            (present ? "[손상됨] 이 단계는 읽을 수 없어 되돌릴 수 없습니다: "
                     : "[없음] 이 단계의 폴더가 없어 되돌릴 수 없습니다: ") +
-           step.folder.string();
+           store::Utf8Of(step.folder);
 }
 
 // Steps and damaged steps as one list, newest first.
@@ -209,7 +210,8 @@ int RunInfo(const GamePaths& paths, Output io) {
 
 int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
     if (store::SameFile(request.po, paths.exe) || store::SameFile(request.po, paths.msg)) {
-        io.err << "번역 파일을 게임 파일 위에 쓸 수 없습니다: " << request.po.string() << "\n";
+        io.err << "번역 파일을 게임 파일 위에 쓸 수 없습니다: " << store::Utf8Of(request.po)
+               << "\n";
         return kExitUnreadable;
     }
     if (const std::string refusal = OverwriteRefusal(request.po, request.force); !refusal.empty()) {
@@ -242,12 +244,13 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
                << "\n";
         return kExitUnreadable;
     }
-    io.out << "메세지 " << entries.size() << "개를 " << request.po.string() << "에 내보냈습니다.\n";
+    io.out << "메세지 " << entries.size() << "개를 " << store::Utf8Of(request.po)
+           << "에 내보냈습니다.\n";
     return kExitOk;
 }
 
 int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
-    const std::string poName = request.po.string();
+    const std::string poName = store::Utf8Of(request.po);
     const po::PoRead read = po::ReadPoFile(request.po);
     if (!read.refusal.empty()) {
         io.err << read.refusal << "\n";
@@ -339,7 +342,7 @@ int RunHistory(const GamePaths& paths, Output io) {
         return kExitUnreadable;
     }
     const history::Listing listing = history::ListSteps(paths.msg);
-    const std::string folder = history::HistoryFolder(paths.msg).string();
+    const std::string folder = store::Utf8Of(history::HistoryFolder(paths.msg));
     if (listing.steps.empty() && listing.damaged.empty()) {
         io.out << "변경 기록이 없습니다. (" << folder << ")\n";
         return kExitOk;
@@ -358,7 +361,7 @@ int RunUndo(const GamePaths& paths, const UndoRequest& request, Output io) {
     }
     const auto exe = store::ReadWholeFile(paths.exe);
     if (!exe) {
-        io.err << "실행파일을 읽을 수 없습니다.\n" << paths.exe.string() << "\n";
+        io.err << "실행파일을 읽을 수 없습니다.\n" << store::Utf8Of(paths.exe) << "\n";
         return kExitUnreadable;
     }
     const history::Pair files{*exe, game->image};

@@ -2,13 +2,16 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "cli/usage_text.h"
 #include "core/store/block_table.h"
+#include "core/store/path_text.h"
 #include "velmora_version.h"
 
 namespace {
@@ -17,9 +20,20 @@ using velmora::cli::GamePaths;
 
 constexpr std::int32_t kDefaultStartOffset = velmora::store::kPkStartOffset;
 
+// A path argument, read as UTF-8 (on Windows too, where std::filesystem's own conversion of
+// a narrow text would not).
+CLI::Option* AddPathOption(CLI::App& command, const std::string& name, std::filesystem::path& path,
+                           const std::string& description) {
+    return command
+        .add_option_function<std::string>(
+            name, [&path](const std::string& text) { path = velmora::store::PathFromUtf8(text); },
+            description)
+        ->type_name("경로");
+}
+
 void AddPathArguments(CLI::App& command, GamePaths& paths) {
-    command.add_option("EXE", paths.exe, "게임 실행파일")->required()->type_name("경로");
-    command.add_option("MSG", paths.msg, "메세지 파일")->required()->type_name("경로");
+    AddPathOption(command, "EXE", paths.exe, "게임 실행파일")->required();
+    AddPathOption(command, "MSG", paths.msg, "메세지 파일")->required();
 }
 
 std::vector<std::string> KnownStartOffsets() {
@@ -89,6 +103,7 @@ std::optional<std::vector<int>> ParseBlocks(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velmora::cli::PrepareConsole();
     CLI::App app{"VELMORA 메세지 파일 도구: 정보, 번역 파일(PO) 내보내기와 적용", "velmora-cli"};
     velmora::cli::UseKoreanUsageText(app);
     app.set_version_flag("--version", "velmora-cli " + std::string(velmora::kVersion),
@@ -104,9 +119,8 @@ int main(int argc, char** argv) {
     std::string blocks;
     CLI::App* exporting = app.add_subcommand("export", "메세지를 번역 파일(PO)로 내보냅니다");
     AddGameArguments(*exporting, exportPaths);
-    exporting->add_option("-o,--output", exportRequest.po, "만들 번역 파일(OUT.po)")
-        ->required()
-        ->type_name("경로");
+    AddPathOption(*exporting, "-o,--output", exportRequest.po, "만들 번역 파일(OUT.po)")
+        ->required();
     exporting->add_option("--blocks", blocks, "내보낼 블록 (예: 1,3-5)")->type_name("목록");
     exporting->add_flag("--fill", exportRequest.fill, "msgstr에 원문을 복사합니다");
     exporting->add_flag("--force", exportRequest.force,
@@ -118,9 +132,7 @@ int main(int argc, char** argv) {
     velmora::cli::ImportRequest importRequest;
     CLI::App* importing = app.add_subcommand("import", "번역 파일(PO)을 메세지 파일에 적용합니다");
     AddGameArguments(*importing, importPaths);
-    importing->add_option("IN", importRequest.po, "적용할 번역 파일(IN.po)")
-        ->required()
-        ->type_name("경로");
+    AddPathOption(*importing, "IN", importRequest.po, "적용할 번역 파일(IN.po)")->required();
     importing->add_flag("--dry-run", importRequest.dryRun,
                         "모든 검사를 하고 바뀔 것을 알리되 아무것도 쓰지 않습니다");
     importing->add_flag("--skip-stale", importRequest.options.skipStale,

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -157,7 +158,10 @@ std::u16string QtPlatform::RunFileDialog(QFileDialog::AcceptMode mode, const std
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return ToU16(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+    // Qt names files with "/" everywhere; the path box shows the system's own separator
+    // (C:\게임\MESSAGE.DX on Windows), as a path typed there would have.
+    return ToU16(
+        QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath()));
 }
 
 std::u16string QtPlatform::ShowOpen(const platform::OpenFileRequest& request) {

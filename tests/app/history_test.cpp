@@ -414,7 +414,7 @@ TEST_F(WindowHistoryTest, FailedWritesLeaveNoStepAndAnUnrecordableStepWritesNoth
 TEST_F(WindowHistoryTest, AnotherWriterHoldingTheLockStopsAWriteAndTheSettlingOfItsJournal) {
     pair = LoadPk();
     const Files before = OnDisk();
-    ::setenv("VELMORA_LOCK_WAIT_MS", "100", 1);
+    velmora::testing::SetEnvironment("VELMORA_LOCK_WAIT_MS", "100");
     store::RealFileSystem real;
     {
         const store::WriteLock other(real, pair.msg);
@@ -438,7 +438,7 @@ TEST_F(WindowHistoryTest, AnotherWriterHoldingTheLockStopsAWriteAndTheSettlingOf
         EXPECT_EQ(ReadFile(journal), (Bytes{1, 2, 3}));
         std::filesystem::remove(journal);
     }
-    ::unsetenv("VELMORA_LOCK_WAIT_MS");
+    velmora::testing::UnsetEnvironment("VELMORA_LOCK_WAIT_MS");
     platform.boxes.clear();
     EditInPlace(5, u"XXXX005");
     EXPECT_FALSE(OnDisk() == before) << "the lock let go, the write goes through";
@@ -447,7 +447,7 @@ TEST_F(WindowHistoryTest, AnotherWriterHoldingTheLockStopsAWriteAndTheSettlingOf
 // With a full history, a length change failing at any file operation keeps every older step
 // undoable: the oldest goes only once the new write happened, and nothing half-made stays.
 TEST_F(WindowHistoryTest, AWriteFailingAnywhereWithAFullHistoryKeepsEveryOlderStepUndoable) {
-    ::setenv("VELMORA_HISTORY_STEPS", "3", 1);
+    velmora::testing::SetEnvironment("VELMORA_HISTORY_STEPS", "3");
     pair = LoadPk();
     store::RealFileSystem real;
     std::vector<Files> states = {OnDisk()};
@@ -505,7 +505,7 @@ TEST_F(WindowHistoryTest, AWriteFailingAnywhereWithAFullHistoryKeepsEveryOlderSt
         }
         ++failures;
     }
-    ::unsetenv("VELMORA_HISTORY_STEPS");
+    velmora::testing::UnsetEnvironment("VELMORA_HISTORY_STEPS");
     EXPECT_GT(failures, 10);
 }
 

@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 
 #include <functional>
 
@@ -233,7 +232,9 @@ TEST_F(LoadTest, OffsetFallIsReportedForTheSelectedBlockOnEveryMessageSelection)
 TEST_F(LoadTest, ReadOnlyGameFilesBecomeWritable) {
     const GamePair pair = WritePk();
     for (const auto& path : {pair.exe, pair.msg}) {
-        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::group_read |
+                                               std::filesystem::perms::others_read);
     }
     form.cmdLoad_Click();
     for (const auto& path : {pair.exe, pair.msg}) {

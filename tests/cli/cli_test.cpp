@@ -825,11 +825,11 @@ TEST_F(CliHistoryTest, ImportWritesNothingWhenItCannotRecordAStep) {
 }
 
 TEST_F(CliHistoryTest, KeepsTheNumberOfStepsTheEnvironmentAsks) {
-    ::setenv("VELMORA_HISTORY_STEPS", "2", 1);
+    velmora::testing::SetEnvironment("VELMORA_HISTORY_STEPS", "2");
     ImportLengthened("바다");
     ImportLengthened("산");
     ImportLengthened("들");
-    ::unsetenv("VELMORA_HISTORY_STEPS");
+    velmora::testing::UnsetEnvironment("VELMORA_HISTORY_STEPS");
     const std::string listing = History();
     EXPECT_NE(listing.find("000003  "), std::string::npos) << listing;
     EXPECT_NE(listing.find("000002  "), std::string::npos) << listing;

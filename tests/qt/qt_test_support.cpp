@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "qt/editor.h"
@@ -19,11 +21,15 @@ constexpr std::chrono::seconds kDialogTimeout{10};
 constexpr int kPollMilliseconds = 20;
 
 // The window tests need one application object, the editor's own, on Qt's
-// offscreen platform, made after GoogleTest has parsed its arguments and gone
-// before the program ends.
+// offscreen platform (or the one VELMORA_TEST_PLATFORM names: the Windows smoke
+// test asks for "windows"), made after GoogleTest has parsed its arguments and
+// gone before the program ends.
 class QtApplicationEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
+        if (const char* wanted = std::getenv("VELMORA_TEST_PLATFORM")) {
+            std::snprintf(platform_, sizeof platform_, "%s", wanted);
+        }
         application_ = std::make_unique<EditorApplication>(argc_, argv_);
         UseKoreanFont();
         UseKoreanQtTranslations();
@@ -34,7 +40,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
     int argc_ = 3;
     char name_[9] = "qt_tests";
     char platformOption_[10] = "-platform";
-    char platform_[10] = "offscreen";
+    char platform_[16] = "offscreen";
     char* argv_[4] = {name_, platformOption_, platform_, nullptr};
     std::unique_ptr<QApplication> application_;
 };

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <cstdio>
@@ -619,6 +620,22 @@ TempDir::~TempDir() {
 
 const std::filesystem::path& TempDir::path() const {
     return path_;
+}
+
+void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name, value);
+#else
+    ::setenv(name, value, 1);
+#endif
+}
+
+void UnsetEnvironment(const char* name) {
+#ifdef _WIN32
+    ::_putenv_s(name, "");  // an empty value removes the variable
+#else
+    ::unsetenv(name);
+#endif
 }
 
 }  // namespace velmora::testing

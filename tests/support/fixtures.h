@@ -150,4 +150,8 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// Sets or removes a variable of this process's environment (POSIX and Windows alike).
+void SetEnvironment(const char* name, const char* value);
+void UnsetEnvironment(const char* name);
+
 }  // namespace velmora::testing

@@ -1,4 +1,5 @@
 #include "core/history/history.h"
+#include "core/store/path_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -220,7 +221,7 @@ std::string NumberName(std::uint64_t number) {
 
 // A step's folder is named by its number (six digits, more once past 999999).
 std::optional<std::uint64_t> NumberOf(const fs::path& folder) {
-    const std::string name = folder.filename().string();
+    const std::string name = store::Utf8Of(folder.filename());
     if (name.size() < kNumberDigits || name.size() > kMostNumberDigits ||
         !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
@@ -259,7 +260,7 @@ void ClearLeftovers(const fs::path& history, store::FileSystem& files) {
     std::vector<fs::path> leftovers;
     std::error_code error;
     for (fs::directory_iterator it(history, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = store::Utf8Of(it->path().filename());
         if (name.starts_with(".") && (name.ends_with(".new") || name.ends_with(".gone"))) {
             leftovers.push_back(it->path());
         }
@@ -329,11 +330,23 @@ std::vector<ListedStep> NewestFirst(const Listing& listing) {
     return entries;
 }
 
+namespace {
+
+// The thread-safe local time of each system (the C library's localtime shares one buffer).
+bool ToLocalTime(std::time_t seconds, std::tm& local) {
+#ifdef _WIN32
+    return localtime_s(&local, &seconds) == 0;
+#else
+    return localtime_r(&seconds, &local) != nullptr;
+#endif
+}
+
+}  // namespace
+
 std::optional<std::string> LocalTimeText(std::int64_t time) {
-    const auto seconds = static_cast<std::time_t>(time);
     std::tm local{};
     char text[32] = {};
-    if (localtime_r(&seconds, &local) == nullptr ||
+    if (!ToLocalTime(static_cast<std::time_t>(time), local) ||
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0) {
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "core/load/load.h"
+#include "core/store/path_text.h"
 
 #include <cerrno>
 
@@ -13,7 +14,7 @@ namespace velmora::load {
 namespace {
 
 bool IsBlank(const std::filesystem::path& path) {
-    return path.string().find_first_not_of(' ') == std::string::npos;
+    return store::Utf8Of(path).find_first_not_of(' ') == std::string::npos;
 }
 
 Failure Refused(Refusal refusal, const std::filesystem::path& exe, const std::filesystem::path& msg,

@@ -1,4 +1,5 @@
 #include "core/po/po_file.h"
+#include "core/store/path_text.h"
 
 #include <gettext-po.h>
 
@@ -331,10 +332,23 @@ std::string Two(unsigned value) {
     return std::string(value < 10 ? "0" : "") + std::to_string(value);
 }
 
-// "2026-12-13 09:41+0000": now, in UTC, as PO headers write dates.
+// The moment of the export; SOURCE_DATE_EPOCH (seconds since 1970), the reproducible-builds
+// convention, replaces it, so that two exports of the same files can be compared byte for byte.
+std::chrono::system_clock::time_point ExportTime() {
+    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+        char* end = nullptr;
+        const long long seconds = std::strtoll(fixed, &end, 10);
+        if (end != fixed && *end == '\0' && seconds >= 0) {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
+        }
+    }
+    return std::chrono::system_clock::now();
+}
+
+// "2026-12-13 09:41+0000": the export's time, in UTC, as PO headers write dates.
 std::string CreationDate() {
     using namespace std::chrono;
-    const auto now = floor<minutes>(system_clock::now());
+    const auto now = floor<minutes>(ExportTime());
     const auto day = floor<days>(now);
     const year_month_day date(day);
     const hh_mm_ss time(now - day);
@@ -433,11 +447,6 @@ PoFile BuildCatalogue(const CatalogueHeader& header, const std::vector<Catalogue
 
 }  // namespace
 
-std::string PathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 FormattedCatalogue FormatCatalogue(const CatalogueHeader& header,
                                    const std::vector<CatalogueEntry>& entries, bool fill,
                                    const std::vector<std::u16string>& msgstrs) {
@@ -483,12 +492,12 @@ std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader
     }
     return write.written.ok()
                ? std::string()
-               : PathText(write.written.file) + ": " + std::to_string(write.written.error);
+               : store::Utf8Of(write.written.file) + ": " + std::to_string(write.written.error);
 }
 
 PoRead ReadPoFile(const std::filesystem::path& path) {
     PoRead read;
-    const std::string name = PathText(path);
+    const std::string name = store::Utf8Of(path);
     store::BoundedRead file = store::ReadOrdinaryFile(path, kMaxCatalogueBytes);
     if (file.fault == store::ReadFault::Unreadable) {
         read.refusal = Refusal(file, name);

@@ -85,7 +85,4 @@ PoRead ReadPoFile(const std::filesystem::path& path);
 // nullopt when it cannot be read as a catalogue. An export asks before it writes over them.
 std::optional<std::size_t> TranslatedEntries(const std::filesystem::path& path);
 
-// A path as the messages show it, UTF-8.
-std::string PathText(const std::filesystem::path& path);
-
 }  // namespace velmora::po

@@ -1,53 +1,8 @@
 #include "core/store/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "core/store/read_only_file.h"
 
 namespace velmora::store {
-
-namespace {
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
-
-// Reads until `count` bytes or the end of the file; returns the number read or -1.
-ssize_t ReadFully(int fd, std::uint8_t* out, std::size_t count, std::uint64_t pos) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(pos + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-}  // namespace
 
 bool IsOrdinaryFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -77,61 +32,65 @@ std::optional<Bytes> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 bool ReadWholeFileInto(const std::filesystem::path& path, Bytes& bytes) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    const ReadOnlyFile file(path);
+    const auto size = file.Size();
+    if (!size) {
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    const ssize_t n = ReadFully(fd.get(), bytes.data(), bytes.size(), 0);
-    if (n < 0) {
+    bytes.resize(static_cast<std::size_t>(*size));
+    const auto read = file.ReadAt(0, bytes.data(), bytes.size());
+    if (!read) {
         return false;
     }
-    bytes.resize(static_cast<std::size_t>(n));
+    bytes.resize(*read);
     return true;
 }
 
 BoundedRead ReadOrdinaryFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
-    // Without O_NONBLOCK, opening a pipe nobody writes would wait for ever.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-        const bool present = ::stat(path.c_str(), &info) == 0;
-        return {
-            {},
-            present && !S_ISREG(info.st_mode) ? ReadFault::NotOrdinaryFile : ReadFault::Unreadable};
+    const ReadOnlyFile file(path);
+    if (!file.IsOpen()) {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        const bool present = !error && std::filesystem::exists(status);
+        return {{},
+                present && !std::filesystem::is_regular_file(status) ? ReadFault::NotOrdinaryFile
+                                                                     : ReadFault::Unreadable};
     }
-    if (!S_ISREG(info.st_mode)) {
+    // Checked on the file opened, not on the name: a device or a pipe is never read.
+    if (!file.IsOrdinary()) {
         return {{}, ReadFault::NotOrdinaryFile};
     }
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    const auto size = file.Size();
+    if (!size) {
+        return {{}, ReadFault::Unreadable};
+    }
+    if (*size > maxBytes) {
         return {{}, ReadFault::TooLarge};
     }
     BoundedRead read;
-    read.bytes.resize(static_cast<std::size_t>(info.st_size));
-    const ssize_t n = ReadFully(fd.get(), read.bytes.data(), read.bytes.size(), 0);
-    if (n < 0) {
+    read.bytes.resize(static_cast<std::size_t>(*size));
+    const auto n = file.ReadAt(0, read.bytes.data(), read.bytes.size());
+    if (!n) {
         return {{}, ReadFault::Unreadable};
     }
-    read.bytes.resize(static_cast<std::size_t>(n));
+    read.bytes.resize(*n);
     return read;
 }
 
 bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,
                    std::span<std::uint8_t> out) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    return fd.valid() &&
-           ReadFully(fd.get(), out.data(), out.size(), pos) == static_cast<ssize_t>(out.size());
+    const auto read = ReadOnlyFile(path).ReadAt(pos, out.data(), out.size());
+    return read && *read == out.size();
 }
 
 std::optional<Bytes> ReadBytesAt(const std::filesystem::path& path, std::uint64_t pos,
                                  std::size_t count) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
+    const ReadOnlyFile file(path);
+    if (!file.IsOpen()) {
         return std::nullopt;
     }
     Bytes bytes(count, 0);
-    if (ReadFully(fd.get(), bytes.data(), count, pos) < 0) {
+    if (!file.ReadAt(pos, bytes.data(), count)) {
         return std::nullopt;
     }
     return bytes;

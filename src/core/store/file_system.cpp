@@ -24,10 +24,8 @@ WriteCause CauseOf(int error) {
     switch (error) {
         case ENOSPC:
             return WriteCause::DiskFull;
-#ifdef EDQUOT
-        case EDQUOT:
+        case kQuotaExceeded:
             return WriteCause::QuotaExceeded;
-#endif
         case EACCES:
         case EPERM:
         case EROFS:

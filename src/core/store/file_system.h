@@ -93,6 +93,13 @@ struct WriteResult {
 
 // Why a write failed, as far as the user can act on it. Busy: another writer holds the lock.
 enum class WriteCause { DiskFull, QuotaExceeded, NotPermitted, Busy, Other };
+// The errno of an exceeded disk quota. Windows' C library has none, so its port reports
+// Windows' own code (ERROR_DISK_QUOTA_EXCEEDED), which no errno value uses.
+#ifdef EDQUOT
+inline constexpr int kQuotaExceeded = EDQUOT;
+#else
+inline constexpr int kQuotaExceeded = 1295;
+#endif
 WriteCause CauseOf(int error);
 
 // The file a path names, behind any symbolic links; the path itself when it cannot be

@@ -35,11 +35,7 @@ int ErrnoOf(DWORD error) {
         case ERROR_HANDLE_DISK_FULL:
             return ENOSPC;
         case kDiskQuotaExceeded:
-#ifdef EDQUOT
-            return EDQUOT;
-#else
-            return ENOSPC;  // the user frees space either way
-#endif
+            return kQuotaExceeded;
         case ERROR_ACCESS_DENIED:
         case ERROR_PRIVILEGE_NOT_HELD:
             return EACCES;

@@ -602,6 +602,7 @@ TEST(EditJournal, ReadsBackWhatWasWrittenAndNothingCutOrDamaged) {
 
 // The game files kept in one folder and reached through links from another, as many players
 // keep them.
+#ifndef _WIN32  // POSIX modes and owners; Windows copies its attributes and access rights
 TEST(EditCommit, WritesTheRealFilesBehindLinksKeepingModeOwnerAndTheLinks) {
     const Scene scene;
     const testing::TempDir links;
@@ -630,6 +631,7 @@ TEST(EditCommit, WritesTheRealFilesBehindLinksKeepingModeOwnerAndTheLinks) {
     EXPECT_EQ(info.st_uid, 1234u);
     EXPECT_EQ(info.st_gid, 2345u);
 }
+#endif
 
 TEST(EditCommit, RefusesBeforeWritingAnythingWhenBothPathsAreOneFileOrTheFolderIsClosed) {
     struct Case {
@@ -703,7 +705,7 @@ TEST(EditCommit, AnExecutableThatCannotBeWrittenLeavesNoJournalOrTemporaryFile) 
 // A full disk or quota at any write: the cause reaches the caller, the old pair stays.
 TEST(EditCommit, AFullDiskOrQuotaAtAnyWriteIsReportedWithItsCause) {
     RealFileSystem real;
-    for (const int error : {ENOSPC, EDQUOT}) {
+    for (const int error : {ENOSPC, store::kQuotaExceeded}) {
         bool succeeded = false;
         for (int nth = 1; !succeeded; ++nth) {
             SCOPED_TRACE(::testing::Message() << "error " << error << ", write " << nth);

@@ -329,7 +329,7 @@ TEST_F(HistoryTest, AFailedWriteWithAFullHistoryKeepsEveryOlderStep) {
     EXPECT_TRUE(refused.failure.changedOnDisk);
 
     // Another writer holding the lock: refused without waiting forever, nothing recorded.
-    ::setenv("VELMORA_LOCK_WAIT_MS", "100", 1);
+    velmora::testing::SetEnvironment("VELMORA_LOCK_WAIT_MS", "100");
     {
         const store::WriteLock other(fs, pair.msg);
         const RecordedWrite busy = WriteWithStep(Paths(), change, 2, fs, [] {
@@ -339,7 +339,7 @@ TEST_F(HistoryTest, AFailedWriteWithAFullHistoryKeepsEveryOlderStep) {
         EXPECT_EQ(busy.stop, WriteStop::NoLock);
         EXPECT_EQ(busy.failure.error, EAGAIN);
     }
-    ::unsetenv("VELMORA_LOCK_WAIT_MS");
+    velmora::testing::UnsetEnvironment("VELMORA_LOCK_WAIT_MS");
     EXPECT_EQ(ListSteps(pair.msg).steps.size(), 2u);
 }
 
