@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/store/file_io.h"
 #include "core/store/scratch_file.h"
 
 namespace velmora::store {
@@ -91,28 +92,8 @@ bool ScratchFile::Write(ByteSpan bytes) {
 }
 
 std::optional<Bytes> ScratchFile::Read() const {
-    struct stat info {};
-    if (::fstat(handle_, &info) != 0) {
-        return std::nullopt;
-    }
-    Bytes bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pread(handle_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
+    // Through its path (a memory file's /proc name too), with the one reading loop.
+    return ReadWholeFile(path_);
 }
 
 }  // namespace velmora::store
