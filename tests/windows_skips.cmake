@@ -19,3 +19,7 @@ set(velmora_windows_skips_qt_tests
   # Linux root) and does not answer within the test's ten seconds under Wine.
   QtWindowTest.BrowseShortcutOpensFileDialogAndFillsThePath
 )
+set(velmora_windows_skips_app_tests
+  # Counts the kernel's read calls through Linux's /proc/self/io, which Windows does not have.
+  ActionReadsTest.EachActionReadsTheTableAndTheMessageFileOnce
+)

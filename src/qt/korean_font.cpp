@@ -11,9 +11,10 @@ namespace {
 constexpr int kPointSize = 9;  // the size the window's layout was drawn for
 
 const QStringList& PreferredFamilies() {
-    static const QStringList families = {QStringLiteral("NanumGothic"),
-                                         QStringLiteral("Noto Sans CJK KR"),
-                                         QStringLiteral("UnDotum")};
+    // Malgun Gothic is Korean Windows' own, there since Vista.
+    static const QStringList families = {
+        QStringLiteral("NanumGothic"), QStringLiteral("Malgun Gothic"),
+        QStringLiteral("Noto Sans CJK KR"), QStringLiteral("UnDotum")};
     return families;
 }
 

@@ -12,12 +12,18 @@ bool UseKoreanQtTranslations() {
     QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
     // Owned by the application object, so that it lives as long as the texts are asked for.
     auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ko"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
+    // Beside the program first, where the Windows zip and installer put them; then Qt's own
+    // folder, where Debian's package puts them.
+    const QStringList folders = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_ko"), folder)) {
+            return QCoreApplication::installTranslator(translator);
+        }
     }
-    return QCoreApplication::installTranslator(translator);
+    delete translator;
+    return false;
 }
 
 }  // namespace velmora::qt

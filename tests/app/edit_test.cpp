@@ -170,6 +170,8 @@ TEST_F(EditTest, FailureAtAnyFileOperationLeavesBothFilesAsTheyWere) {
     const GamePair pair = LoadPk();
     const Bytes msgBefore = ReadFile(pair.msg);
     const Bytes exeBefore = ReadFile(pair.exe);
+    // The box names the failed file by its real path, in the pair's folder.
+    const std::u16string folder = std::filesystem::canonical(pair.msg.parent_path()).u16string();
     store::RealFileSystem real;
     bool succeeded = false;
     for (int failAt = 1; !succeeded && failAt < 60; ++failAt) {
@@ -184,7 +186,7 @@ TEST_F(EditTest, FailureAtAnyFileOperationLeavesBothFilesAsTheyWere) {
         if (!succeeded) {
             // At most the question, then one box naming the file that failed.
             EXPECT_LE(platform.boxes.size(), 2u);
-            EXPECT_NE(Boxes().back().find(u"\r\n/"), std::u16string::npos);
+            EXPECT_NE(Boxes().back().find(u"\r\n" + folder), std::u16string::npos);
             EXPECT_EQ(ReadFile(pair.msg), msgBefore);
             EXPECT_EQ(ReadFile(pair.exe), exeBefore);
             EXPECT_FALSE(std::filesystem::exists(pair.msg.string() + ".tmp"));
@@ -217,7 +219,9 @@ TEST_F(EditTest, LengthChangeIsRefusedWhenTheExecutableAndTheMessageFileAreOneFi
                             kPkStartOffsetA};
         WriteFile(pair.msg, both);
         if (symbolic) {
-            std::filesystem::create_symlink(pair.msg, pair.exe);
+            if (!MakeSymlink(pair.msg, pair.exe)) {
+                GTEST_SKIP() << "this system makes no symbolic links for the test";
+            }
         } else {
             std::filesystem::create_hard_link(pair.msg, pair.exe);
         }

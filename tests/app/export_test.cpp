@@ -471,8 +471,14 @@ TEST_F(ExeListRefusalTest, ExtractionStopsAtAPointerOutsideItsArea) {
     std::filesystem::remove(Beside(pair.exe, "-b2.txt"));
     std::filesystem::create_directory(Beside(pair.exe, "-b2.txt"));
     form.mnuListEXE_Click(2);
+#ifdef _WIN32
+    // Windows answers a folder opened for writing with "access denied", and the box says so.
+    const std::u16string cause = u"\r\n파일이나 폴더에 쓸 권한이 없습니다.";
+#else
+    const std::u16string cause;
+#endif
     EXPECT_EQ(platform.boxes.back().text,
-              u"파일에 쓸 수 없습니다.\r\n" + pair.exe.u16string() + u"-b2.txt");
+              u"파일에 쓸 수 없습니다.\r\n" + pair.exe.u16string() + u"-b2.txt" + cause);
 }
 
 }  // namespace

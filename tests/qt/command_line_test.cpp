@@ -57,14 +57,15 @@ TEST(QtCommandLine, QtOptionsPassAndOnlyUnknownWordsAreRefusedAfterQt) {
 }
 
 TEST(QtCommandLine, GameFilesFillTheBoxesAsWholePathsWithTheirStartOffset) {
-    const QStringList withOffset = {"velmora", "게임.exe", "/games/MESSAGE.DX", "--start-offset",
-                                    "9264892"};
+    // A whole path as this system writes one: Windows' starts with a drive.
+    const QString wholePath = QDir::rootPath() + QStringLiteral("games/MESSAGE.DX");
+    const QStringList withOffset = {"velmora", "게임.exe", wholePath, "--start-offset", "9264892"};
     EXPECT_FALSE(AnswerCommandLine(withOffset, true));
     const auto files = GameFilesOf(withOffset);
     ASSERT_TRUE(files.has_value());
     EXPECT_EQ(files->executable,
               (QDir::currentPath() + QStringLiteral("/게임.exe")).toStdU16String());
-    EXPECT_EQ(files->messageFile, u"/games/MESSAGE.DX");
+    EXPECT_EQ(files->messageFile, wholePath.toStdU16String());
     EXPECT_EQ(files->startOffset, u"9264892");
 
     const auto withoutOffset = GameFilesOf({"velmora", "/g/a.exe", "/g/MESSAGE.DX"});

@@ -25,6 +25,7 @@ TEST(KoreanFont, PreferredFamiliesComeFirstThenAnyThatWritesKorean) {
     const Case cases[] = {
         {{"DejaVu Sans", "UnDotum", "Noto Sans CJK KR", "NanumGothic"}, "NanumGothic"},
         {{"Baekmuk Gulim", "UnDotum", "Noto Sans CJK KR"}, "Noto Sans CJK KR"},
+        {{"Batang", "Gulim", "Malgun Gothic", "Noto Sans CJK KR"}, "Malgun Gothic"},
         {{"Baekmuk Gulim", "UnDotum"}, "UnDotum"},
         {{"DejaVu Sans", "Baekmuk Gulim"}, "Baekmuk Gulim"},
         {{"DejaVu Sans", "Liberation Serif"}, std::nullopt},

@@ -98,7 +98,7 @@ TEST_F(QtPlatformTest, InputBoxShowsPromptTitleDefaultAtItsPlaceAndReturnsEntryO
 // path typed, also of a file that does not exist yet.
 TEST_F(QtPlatformTest, SaveDialogProposesTheFileAndReturnsThePathChosen) {
     const velmora::testing::TempDir dir;
-    const QString folder = QString::fromStdString(dir.path().string());
+    const QString folder = QDir(QString::fromStdU16String(dir.path().u16string())).absolutePath();
     dialogs.ExpectOnce<QFileDialog>([&folder](QFileDialog& files) {
         EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(files.windowTitle(), QStringLiteral("번역 파일(PO)로 내보내기"));
@@ -112,7 +112,7 @@ TEST_F(QtPlatformTest, SaveDialogProposesTheFileAndReturnsThePathChosen) {
     });
     const platform::SaveFileRequest request{u"번역 파일 (*.po)|*.po", u"번역 파일(PO)로 내보내기",
                                             (dir.path() / "MESSAGE.po").u16string()};
-    EXPECT_EQ(platform.ShowSave(request), (dir.path() / "새.po").u16string());
+    EXPECT_EQ(platform.ShowSave(request), (dir.path() / u"새.po").u16string());
     EXPECT_TRUE(dialogs.AllAnswered());
 }
 

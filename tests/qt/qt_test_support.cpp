@@ -21,8 +21,8 @@ constexpr std::chrono::seconds kDialogTimeout{10};
 constexpr int kPollMilliseconds = 20;
 
 // The window tests need one application object, the editor's own, on Qt's
-// offscreen platform (or the one VELMORA_TEST_PLATFORM names: the Windows smoke
-// test asks for "windows"), made after GoogleTest has parsed its arguments and
+// offscreen platform (or the one VELMORA_TEST_PLATFORM names: the Windows build's window
+// tests ask for "windows"), made after GoogleTest has parsed its arguments and
 // gone before the program ends.
 class QtApplicationEnvironment : public ::testing::Environment {
   public:

@@ -622,6 +622,17 @@ const std::filesystem::path& TempDir::path() const {
     return path_;
 }
 
+bool MakeSymlink(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+#ifndef _WIN32
+    if (error) {
+        throw std::filesystem::filesystem_error("cannot make a symbolic link", target, link, error);
+    }
+#endif
+    return !error;
+}
+
 void SetEnvironment(const char* name, const char* value) {
 #ifdef _WIN32
     ::_putenv_s(name, value);

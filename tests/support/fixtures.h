@@ -150,6 +150,10 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// A symbolic link `link` to `target`; false where this system makes none for the test (Windows
+// without the right to make them, Wine), which then skips its case.
+bool MakeSymlink(const std::filesystem::path& target, const std::filesystem::path& link);
+
 // Sets or removes a variable of this process's environment (POSIX and Windows alike).
 void SetEnvironment(const char* name, const char* value);
 void UnsetEnvironment(const char* name);

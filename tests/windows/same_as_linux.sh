@@ -44,12 +44,21 @@ same() {
     fail "$what: output$(echo; diff "$work/linux.out" "$work/windows.out" | head -20)"
   cmp -s "$work/linux.err" "$work/windows.err" ||
     fail "$what: errors$(echo; diff "$work/linux.err" "$work/windows.err" | head -20)"
-  # The game files and catalogues; the change history's folders hold the time of each step.
-  if ! diff -r --exclude='.velmora-history*' "$work/linux" "$work/windows" >"$work/files.diff"; then
+  # The game files, the catalogues and the change history's saved bytes; a step's record
+  # names the second it was written in (and its check covers that), so the records are
+  # compared without those two lines.
+  if ! diff -r --exclude=step "$work/linux" "$work/windows" >"$work/files.diff"; then
     fail "$what: files$(echo; head -20 "$work/files.diff")"
   fi
+  local step
+  while IFS= read -r -d '' step; do
+    diff <(without_time "$work/linux/$step") <(without_time "$work/windows/$step") \
+      >"$work/step.diff" || fail "$what: history step $step$(echo; head -20 "$work/step.diff")"
+  done < <(cd "$work/linux" && find . -name step -print0)
   echo "same: $what (exit $linux_status, $(wc -l <"$work/linux.out") lines)"
 }
+
+without_time() { grep -v -e '^time ' -e '^check ' "$1"; }
 
 # A translator's change to every catalogue entry that holds "다": a same-length edit that
 # both editions accept.

@@ -1,5 +1,7 @@
 #include "core/edit/journal.h"
 
+#include "core/store/path_text.h"
+
 #include <xxhash.h>
 
 #include <algorithm>
@@ -46,8 +48,10 @@ void PutBytes(store::Bytes& out, store::ByteSpan bytes) {
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
+// Paths are kept as UTF-8 with forward slashes on every system: Windows' narrow strings are
+// in the local code page, which cannot hold every folder name and differs between machines.
 void PutPath(store::Bytes& out, const std::filesystem::path& path) {
-    const std::string text = path.generic_string();
+    const std::u8string text = path.generic_u8string();
     PutBytes(out, store::ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
@@ -92,7 +96,7 @@ class Reader {
     store::Bytes Counted() { return Fixed(U64()); }
     std::filesystem::path Path() {
         const store::Bytes b = Counted();
-        return std::string(b.begin(), b.end());
+        return store::PathFromUtf8(std::string(b.begin(), b.end()));
     }
     Fingerprint Print(HashKind kind) {
         Fingerprint fingerprint;

@@ -12,7 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // An existing ordinary file (not a folder, not a device).
 bool IsOrdinaryFile(const std::filesystem::path& path);
-// Two names of one file (the same device and inode); false when either cannot be looked at.
+// Two names of one file (the same device and inode, or volume and file index on Windows);
+// false when either cannot be looked at. One implementation file per kind of system.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 std::optional<std::uint64_t> FileLength(const std::filesystem::path& path);
 

@@ -14,6 +14,7 @@
 #include "core/edit/journal.h"
 #include "core/edit/layouts.h"
 #include "core/edit/rewrite.h"
+#include "core/store/path_text.h"
 #include "support/fault_injecting_file_system.h"
 
 namespace velmora::edit {
@@ -218,7 +219,9 @@ TEST(EditCommit, ALeftoverJournalDraftIsReplacedNotWrittenThrough) {
     const testing::TempDir outside;
     const stdfs::path target = outside.path() / "elsewhere";
     WriteFile(target, {1, 2, 3});
-    stdfs::create_symlink(target, JournalDraftPath(scene.pair.msg));
+    if (!testing::MakeSymlink(target, JournalDraftPath(scene.pair.msg))) {
+        GTEST_SKIP() << "this system makes no symbolic links for the test";
+    }
     EXPECT_TRUE(scene.Commit(real).ok());
     EXPECT_TRUE(scene.HoldsNewPair());
     EXPECT_EQ(ReadFile(target), (Bytes{1, 2, 3}));
@@ -488,7 +491,7 @@ TEST(EditRecovery, AJournalOfTheFirstFormatIsStillRecovered) {
     const auto decoded = DecodeJournal(FirstFormatJournal());
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->format, kFirstJournalFormat);
-    EXPECT_TRUE(decoded->exe.is_absolute());
+    EXPECT_TRUE(decoded->exe.has_root_directory());  // a POSIX absolute path, on any system
     EXPECT_EQ(decoded->exe.filename(), "game.exe");
     ASSERT_TRUE(decoded->messageFile.has_value());
     EXPECT_EQ(decoded->messageFile->oldFile.kind, HashKind::Fnv1a);
@@ -581,10 +584,11 @@ TEST(EditPatch, RefusedWhileAnEarlierWriteIsUnsettled) {
 
 TEST(EditJournal, ReadsBackWhatWasWrittenAndNothingCutOrDamaged) {
     Journal journal;
-    journal.exe = "../실행/game.exe";
+    journal.exe = store::PathFromUtf8("../실행/game.exe");
     journal.exeOutsideRegions = {1978000, 0xABCDEF};
     journal.regions = {{1949984, Bytes(48, 1), Bytes(48, 2)}, {1940488, {1, 2, 3}, {4, 5, 6}}};
-    journal.messageFile = MessageFileChange{"MESSAGE.DX", {1000, 0x1234}, {1005, 0x123456789}};
+    journal.messageFile =
+        MessageFileChange{store::PathFromUtf8("메세지.DX"), {1000, 0x1234}, {1005, 0x123456789}};
     const Bytes bytes = EncodeJournal(journal);
     EXPECT_EQ(DecodeJournal(bytes), journal);
     journal.messageFile.reset();
@@ -680,7 +684,9 @@ TEST(EditCommit, ALeftoverTemporaryFileThatIsALinkIsReplacedNotFollowed) {
     const testing::TempDir elsewhere;
     const stdfs::path outside = elsewhere.path() / "keep.bin";
     WriteFile(outside, {1, 2, 3});
-    stdfs::create_symlink(outside, scene.tmp());
+    if (!testing::MakeSymlink(outside, scene.tmp())) {
+        GTEST_SKIP() << "this system makes no symbolic links for the test";
+    }
     RealFileSystem real;
     ASSERT_TRUE(scene.Commit(real).ok());
     EXPECT_EQ(ReadFile(outside), (Bytes{1, 2, 3}));

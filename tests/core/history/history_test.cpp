@@ -260,7 +260,9 @@ TEST_F(HistoryTest, StrayFoldersAndLeftoversAreNoStepsAndGoAtTheNextRecording) {
 TEST_F(HistoryTest, TheHistoryIsBesideTheRealMessageFileBehindALink) {
     const std::filesystem::path link = dir.path() / "link" / "MESSAGE.DX";
     std::filesystem::create_directories(link.parent_path());
-    std::filesystem::create_symlink(pair.msg, link);
+    if (!testing::MakeSymlink(pair.msg, link)) {
+        GTEST_SKIP() << "this system makes no symbolic links for the test";
+    }
     const Pair files = OnDisk();
     const Bytes old(files.msg.begin() + 100, files.msg.begin() + 103);
     ASSERT_TRUE(Record(link,
