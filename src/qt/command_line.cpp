@@ -1,6 +1,7 @@
 #include "qt/command_line.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -90,6 +91,12 @@ std::optional<CommandLineAnswer> RefusedGameFiles(const EditorCommandLine& line)
     return std::nullopt;
 }
 
+// Written as the system writes paths (backslashes on Windows), as the file dialog fills the
+// boxes.
+QString WholePath(const QString& argument) {
+    return QDir::toNativeSeparators(QFileInfo(argument).absoluteFilePath());
+}
+
 }  // namespace
 
 QStringList ArgumentsOf(int argc, char** argv) {
@@ -128,8 +135,7 @@ std::optional<platform::GameFileChoice> GameFilesOf(const QStringList& arguments
     if (files.size() != 2) {
         return std::nullopt;
     }
-    return platform::GameFileChoice{ToU16(QFileInfo(files[0]).absoluteFilePath()),
-                                    ToU16(QFileInfo(files[1]).absoluteFilePath()),
+    return platform::GameFileChoice{ToU16(WholePath(files[0])), ToU16(WholePath(files[1])),
                                     ToU16(line.StartOffset())};
 }
 

@@ -64,8 +64,9 @@ TEST(QtCommandLine, GameFilesFillTheBoxesAsWholePathsWithTheirStartOffset) {
     const auto files = GameFilesOf(withOffset);
     ASSERT_TRUE(files.has_value());
     EXPECT_EQ(files->executable,
-              (QDir::currentPath() + QStringLiteral("/게임.exe")).toStdU16String());
-    EXPECT_EQ(files->messageFile, wholePath.toStdU16String());
+              QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/게임.exe"))
+                  .toStdU16String());
+    EXPECT_EQ(files->messageFile, QDir::toNativeSeparators(wholePath).toStdU16String());
     EXPECT_EQ(files->startOffset, u"9264892");
 
     const auto withoutOffset = GameFilesOf({"velmora", "/g/a.exe", "/g/MESSAGE.DX"});
