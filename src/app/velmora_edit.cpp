@@ -2,6 +2,7 @@
 // handling of {HH} tokens.
 #include <algorithm>
 
+#include "app/edit_box_keys.h"
 #include "app/form_text.h"
 #include "app/velmora.h"
 #include "app/write_failure.h"
@@ -18,21 +19,21 @@ namespace velmora::app {
 
 namespace {
 
+using controls::kKeyBackquote;
+using controls::kKeyBackspace;
+using controls::kKeyCloseBrace;
+using controls::kKeyLineFeed;
+using controls::kKeyOpenBrace;
+using controls::kKeyReturn;
+using controls::kKeyTab;
 using controls::kRightButton;
-using edit::kKeyBackquote;
-using edit::kKeyBackspace;
-using edit::kKeyCloseBrace;
-using edit::kKeyLineFeed;
-using edit::kKeyOpenBrace;
-using edit::kKeyReturn;
-using edit::kKeyTab;
 constexpr std::int64_t kMaxOffset = 65535;
 
 const std::u16string kDone = u"작업이 완료되었습니다.";
 const std::u16string kCannotWriteMessageFile = u"메세지파일에 쓸 수 없습니다.";
 
 bool IsSelectionSafe(std::u16string_view selection) {
-    return edit::IsClipSafe(selection, edit::kKeyInsert, edit::kShiftOnly);
+    return edit::KeepsTokensWhole(selection);
 }
 
 }  // namespace
@@ -426,11 +427,11 @@ void velmora::HoldBackClipboard(bool& alreadyHeld) {
 }
 
 void velmora::txtEdit_KeyDown(int& KeyCode, int Shift) {
-    if (!edit::IsClipSafe(platform_.GetText(), KeyCode, Shift)) {
+    if (!IsClipSafe(platform_.GetText(), KeyCode, Shift)) {
         bool held = false;
         HoldBackClipboard(held);
     }
-    const bool navigation = edit::IsNavigationKey(KeyCode);
+    const bool navigation = IsNavigationKey(KeyCode);
     if (txtEdit.SelLength > 0 && !IsSelectionSafe(SelectedEditText())) {
         if (!navigation) {
             KeyCode = 0;
@@ -439,7 +440,7 @@ void velmora::txtEdit_KeyDown(int& KeyCode, int Shift) {
     }
     const auto n = static_cast<int>(txtEdit.Text.size());
     const bool wholeTextSelected = txtEdit.SelStart == 0 && txtEdit.SelLength == n && n > 0;
-    if (KeyCode == edit::kKeyDelete && !wholeTextSelected) {
+    if (KeyCode == controls::kKeyDelete && !wholeTextSelected) {
         const int a = txtEdit.SelStart;
         if (InsideToken()) {
             KeyCode = 0;

@@ -3,23 +3,23 @@
 
 #include "app/form_text.h"
 #include "app/velmora.h"
-#include "core/edit/key_codes.h"
+#include "controls/key_codes.h"
 
 namespace velmora::app {
 
 namespace {
 
+using controls::kCtrlOnly;
+using controls::kKeyC;
 using controls::kRightButton;
-using edit::kCtrlOnly;
-using edit::kKeyC;
-constexpr int kPageUp = edit::kKeyPageUp;
-constexpr int kPageDown = edit::kKeyPageDown;
-constexpr int kEnd = edit::kKeyEnd;
-constexpr int kHome = edit::kKeyHome;
-constexpr int kLeft = edit::kKeyLeft;
-constexpr int kUp = edit::kKeyUp;
-constexpr int kRight = edit::kKeyRight;
-constexpr int kDown = edit::kKeyDown;
+constexpr int kPageUp = controls::kKeyPageUp;
+constexpr int kPageDown = controls::kKeyPageDown;
+constexpr int kEnd = controls::kKeyEnd;
+constexpr int kHome = controls::kKeyHome;
+constexpr int kLeft = controls::kKeyLeft;
+constexpr int kUp = controls::kKeyUp;
+constexpr int kRight = controls::kKeyRight;
+constexpr int kDown = controls::kKeyDown;
 
 bool IsMessageKey(int keyCode) {
     return keyCode == kPageUp || keyCode == kPageDown || keyCode == kEnd || keyCode == kHome ||

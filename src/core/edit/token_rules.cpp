@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kMaxReferencedMessage = 1024;
 
-bool IsPasteOrCut(int keyCode, int shift) {
-    return (shift == kCtrlOnly && (keyCode == kKeyV || keyCode == kKeyX)) ||
-           (shift == kShiftOnly && (keyCode == kKeyInsert || keyCode == kKeyDelete));
-}
-
 std::u16string HexByte(std::uint8_t value) {
     constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     return {kDigits[value >> 4], kDigits[value & 0x0F]};
@@ -50,10 +45,7 @@ std::u16string ReferenceTip(std::u16string_view s) {
 
 }  // namespace
 
-bool IsClipSafe(std::u16string_view text, int keyCode, int shift) {
-    if (text.empty() || !IsPasteOrCut(keyCode, shift)) {
-        return true;
-    }
+bool KeepsTokensWhole(std::u16string_view text) {
     if (text.find_first_of(u"\r\n\t") != std::u16string_view::npos) {
         return false;
     }
@@ -80,7 +72,7 @@ bool InsideToken(std::u16string_view text, int selStart, int selLength) {
     // With a selection, typing is blocked when the selection ends inside a
     // token and the text as a whole has broken braces.
     const auto selectionBlocks = [&] {
-        return at(a + selLength) != u'}' && !IsClipSafe(text, kKeyInsert, kShiftOnly);
+        return at(a + selLength) != u'}' && !KeepsTokensWhole(text);
     };
     if (a == 0) {
         return selected && selectionBlocks();

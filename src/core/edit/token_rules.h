@@ -3,18 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/edit/key_codes.h"
-
 namespace velmora::edit {
 
-inline bool IsNavigationKey(int keyCode) {
-    return keyCode >= kKeyEnd && keyCode <= kKeyDown;
-}
-
-// May `text` enter the edit box through this key without breaking a {HH}
-// token? Only the paste and cut keys (Ctrl+V, Ctrl+X, Shift+Insert,
-// Shift+Delete) are judged; a selection is judged with Shift+Insert.
-bool IsClipSafe(std::u16string_view text, int keyCode, int shift);
+// Does `text` leave every {HH} token whole when it enters or leaves the edit
+// box as a piece? It holds no line break or tab, and its braces open before
+// they close: the first "{" comes before the first "}" and the last "{"
+// before the last "}" (or there are no braces at all).
+bool KeepsTokensWhole(std::u16string_view text);
 
 // Does the caret (or the selection start) lie inside a four-character
 // "{xy}" token, so that typing there must be blocked?

@@ -1,9 +1,8 @@
 #pragma once
 
-namespace velmora::edit {
+namespace velmora::controls {
 
-// The classic key codes and shift states that the window's key handlers receive; the edit
-// box's token rules judge keys by them too.
+// The classic key codes and shift states that the window's key handlers receive.
 inline constexpr int kKeyBackspace = 8;
 inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyLineFeed = 10;
@@ -21,7 +20,7 @@ inline constexpr int kKeyDelete = 46;
 inline constexpr int kKeyC = 67;
 inline constexpr int kKeyV = 86;
 inline constexpr int kKeyX = 88;
-// Typed characters that the token rules handle.
+// Typed characters that the edit box handles itself.
 inline constexpr int kKeyBackquote = 96;
 inline constexpr int kKeyOpenBrace = 123;
 inline constexpr int kKeyCloseBrace = 125;
@@ -31,4 +30,4 @@ inline constexpr int kShiftOnly = 1;
 inline constexpr int kCtrlOnly = 2;
 inline constexpr int kAltOnly = 4;
 
-}  // namespace velmora::edit
+}  // namespace velmora::controls
