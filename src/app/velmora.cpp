@@ -559,8 +559,8 @@ std::u16string velmora::ViewCaption() {
     const ComboBox* box = SelectedItemBox();
     const std::size_t block = static_cast<std::size_t>(std::max(lstBlock.ListIndex(), 0));
     return u"메세지 " + lstBlock.SelectedText() + u"/" + (box ? box->SelectedText() : u"") +
-           u"의 내용 보기 (bofs:" + Num(store::LN(intMsgOfs)) + u", ofs:" + Num(lngMsgStart) +
-           u", bsize:" + Num(lngBlockSize[block]) + u")";
+           u"의 내용 보기 (bofs:" + Num(store::WordValue(intMsgOfs)) + u", ofs:" +
+           Num(lngMsgStart) + u", bsize:" + Num(lngBlockSize[block]) + u")";
 }
 
 void velmora::ShowMessage() {
@@ -602,7 +602,7 @@ bool velmora::RepairNextOffset() {
     const std::u16string caption = ViewCaption();
     Frame3.Caption = caption.substr(0, caption.size() - 1) + u")>>>";
     std::array<std::uint8_t, 2> repaired{};
-    store::PutWord(repaired, 0, static_cast<std::uint16_t>(store::LI(nextEntry - 1)));
+    store::PutWord(repaired, 0, static_cast<std::uint16_t>(store::StoredWord(nextEntry - 1)));
     const auto written =
         WriteMessageBytes(MessageAddress(lstBlock.ListIndex() + 1, next + 1) + u" 오프셋 자동 수정",
                           nextEntryPos, word, repaired);

@@ -337,7 +337,7 @@ void velmora::cmdOfs_Click() {
         return;
     }
     const ComboBox* box = SelectedItemBox();
-    const std::int32_t current = store::LN(intMsgOfs);
+    const std::int32_t current = store::WordValue(intMsgOfs);
     platform::InputBoxRequest request;
     request.prompt = lstBlock.SelectedText() + u"/" + (box ? box->SelectedText() : u"") +
                      u"의 현재 오프셋 값은 " + Num(current) +
@@ -383,7 +383,7 @@ void velmora::cmdOfs_Click() {
         Tell(WriteFailureText(kCannotWriteMessageFile, *written));
         return;
     }
-    intMsgOfs = store::LI(static_cast<std::int32_t>(*value));
+    intMsgOfs = store::StoredWord(static_cast<std::int32_t>(*value));
     Tell(kDone);
     cmbItem_Click(lstBlock.ListIndex());
 }

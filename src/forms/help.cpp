@@ -63,7 +63,7 @@ void Help::Form_Load() {
         }
         text += note;
     }
-    if (!blnShownOnce) {
+    if (!shownBefore) {
         text += kParagraph;
         text += kHint;
         text += kParagraph;
@@ -71,7 +71,7 @@ void Help::Form_Load() {
     }
     txtHelp.Text = std::move(text);
     txtHelp.Locked = true;
-    blnShownOnce = true;
+    shownBefore = true;
 }
 
 }  // namespace velmora::forms

@@ -16,7 +16,7 @@ class Help {
     std::u16string Caption = u"사용시 주의사항";
     controls::TextBox txtHelp{"txtHelp"};
     controls::CommandButton cmdHelp{"cmdHelp", u"확인"};
-    bool blnShownOnce = false;  // kept for the whole run
+    bool shownBefore = false;  // kept for the whole run
 
     void Form_Load();
     void cmdHelp_Click() { platform_.Unload(kName); }

@@ -8,13 +8,14 @@ namespace velmora::store {
 using ByteSpan = std::span<const std::uint8_t>;
 
 // Offset entries and counts in the message file are 16-bit words that the
-// game reads unsigned; LN and LI convert between the stored word and its value.
-constexpr std::int32_t LN(std::int16_t word) {
+// game reads unsigned. The value a stored word stands for, 0 ... 65535:
+constexpr std::int32_t WordValue(std::int16_t word) {
     return static_cast<std::int32_t>(static_cast<std::uint16_t>(word));
 }
 
-// Takes -32768 ... 65535 and gives the word with that bit pattern.
-constexpr std::int16_t LI(std::int32_t value) {
+// The word that stores a value: takes -32768 ... 65535 and gives the word
+// with that bit pattern.
+constexpr std::int16_t StoredWord(std::int32_t value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
 }
 

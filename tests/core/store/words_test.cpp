@@ -7,16 +7,16 @@
 namespace velmora::store {
 namespace {
 
-TEST(StoreWords, LnReadsWordsUnsignedAndLiStoresTheSameBitPattern) {
-    EXPECT_EQ(LN(-1), 65535);
-    EXPECT_EQ(LN(-32768), 32768);
-    EXPECT_EQ(LN(5), 5);
-    EXPECT_EQ(LI(65535), -1);
-    EXPECT_EQ(LI(40000), -25536);
-    EXPECT_EQ(LI(100), 100);
-    EXPECT_EQ(LI(-1), -1);
+TEST(StoreWords, WordValueReadsUnsignedAndStoredWordKeepsTheBitPattern) {
+    EXPECT_EQ(WordValue(-1), 65535);
+    EXPECT_EQ(WordValue(-32768), 32768);
+    EXPECT_EQ(WordValue(5), 5);
+    EXPECT_EQ(StoredWord(65535), -1);
+    EXPECT_EQ(StoredWord(40000), -25536);
+    EXPECT_EQ(StoredWord(100), 100);
+    EXPECT_EQ(StoredWord(-1), -1);
     for (std::int32_t value : {0, 1, 32767, 32768, 65535}) {
-        EXPECT_EQ(LN(LI(value)), value);
+        EXPECT_EQ(WordValue(StoredWord(value)), value);
     }
 }
 
