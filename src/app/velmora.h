@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/action_reads.h"
+#include "app/direct_copy_plan.h"
 #include "controls/controls.h"
 #include "controls/menu.h"
 #include "core/edit/control_marks.h"
@@ -200,9 +201,9 @@ class velmora {
     // ---- cross-edition copy (velmora_transfer.cpp) ----
     void mnuDCopy_Click(int index);
     void mnuDtran_Click();
-    // The Direct Copy values live in the captions of mnuDCopy(0..2).
-    void SetDirectCopyCaptions(int srcBlock, int srcMsg, int dstBlock, int dstMsg, int count);
-    void ResetDirectCopyCaptions();
+    // Sets what Direct Copy copies (an empty plan clears it) and draws mnuDCopy(0..2)'s
+    // captions from it.
+    void PlanDirectCopy(const DirectCopyPlan& plan);
 
     // ---- help menu: the usage notes and the About window ----
     forms::Help HelpForm;
@@ -390,6 +391,7 @@ class velmora {
         bool korean = false;
     };
     IndexSource indexedFrom_;
+    DirectCopyPlan directCopy_;
     // What the list tips were last written from.
     struct TipSource {
         std::vector<std::vector<std::uint16_t>> entries;

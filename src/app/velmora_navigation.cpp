@@ -239,10 +239,10 @@ void velmora::PresetEvent(const std::vector<shortcuts::EventShortcut>& table, in
     }
     const shortcuts::EventShortcut& row = table[static_cast<std::size_t>(index)];
     if (row.intCount == 0) {
-        ResetDirectCopyCaptions();
+        PlanDirectCopy({});
     } else {
-        SetDirectCopyCaptions(row.intKorBlock, row.intKorMsg, row.intPkBlock, row.intPkMsg,
-                              row.intCount);
+        PlanDirectCopy({MessagePosition{row.intKorBlock, row.intKorMsg},
+                        MessagePosition{row.intPkBlock, row.intPkMsg}, row.intCount});
     }
 }
 
@@ -303,8 +303,8 @@ void velmora::mnuSItem_Click() {
     GoToEdition(shortcuts::kSpecialtiesTarget);
     if (!blnKorean && cmbOfs.ListCount() == 3) {
         const auto& target = shortcuts::kSpecialtiesTarget;
-        SetDirectCopyCaptions(target.korean.block, target.korean.message, target.pk.block,
-                              target.pk.message, 60);
+        PlanDirectCopy({MessagePosition{target.korean.block, target.korean.message},
+                        MessagePosition{target.pk.block, target.pk.message}, 60});
     }
 }
 void velmora::mnuPlayText_Click() {

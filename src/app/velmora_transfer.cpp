@@ -41,27 +41,21 @@ std::u16string PositionLabel(std::u16string_view side) {
     return std::u16string(side) + u" 메세지 항목의 시작 위치";
 }
 
-std::u16string PositionCaption(std::u16string_view side, int block, int message) {
-    return PositionLabel(side) + kValueMark + Num(block) + u"-" +
-           ZeroPadded(message, kMessageDigits);
+std::u16string PositionCaption(std::u16string_view side,
+                               const std::optional<MessagePosition>& position) {
+    if (!position) {
+        return PositionLabel(side);
+    }
+    return PositionLabel(side) + kValueMark + Num(position->block) + u"-" +
+           ZeroPadded(position->message, kMessageDigits);
 }
 
-std::u16string CountCaption(int count) {
-    return kCountLabel + kValueMark + Num(count);
+std::u16string CountCaption(const std::optional<int>& count) {
+    return count ? kCountLabel + kValueMark + Num(*count) : kCountLabel;
 }
 
 std::u16string Range(int max) {
     return u"(1~" + Num(max) + u")";
-}
-
-// A caption's value is what follows its first colon; the design-time label has none: the
-// value is not set.
-std::optional<std::u16string_view> CaptionValue(std::u16string_view caption) {
-    const auto colon = caption.find(u':');
-    if (colon == std::u16string_view::npos) {
-        return std::nullopt;
-    }
-    return caption.substr(colon + 1);
 }
 
 std::optional<int> WholeNumber(std::u16string_view text, int min, int max) {
@@ -72,29 +66,21 @@ std::optional<int> WholeNumber(std::u16string_view text, int min, int max) {
     return static_cast<int>(*value);
 }
 
-struct Position {
-    int block = 0;
-    int message = 0;
-};
-
-// "... : 6-235" gives block 6, message 235; leading zeros of the message do not count.
-std::optional<Position> ParsePosition(std::u16string_view caption, int maxBlock) {
-    const auto value = CaptionValue(caption);
-    const auto dash = value ? value->find(u'-') : std::u16string_view::npos;
-    if (dash == std::u16string_view::npos) {
+// A position a copy can start at: a block up to `maxBlock`, a message a block can hold.
+std::optional<MessagePosition> Usable(const std::optional<MessagePosition>& position,
+                                      int maxBlock) {
+    if (!position || position->block < 1 || position->block > maxBlock || position->message < 1 ||
+        position->message > store::kMaxMessagesPerBlock) {
         return std::nullopt;
     }
-    const auto block = WholeNumber(value->substr(0, dash), 1, maxBlock);
-    const auto message = WholeNumber(value->substr(dash + 1), 1, store::kMaxMessagesPerBlock);
-    if (!block || !message) {
-        return std::nullopt;
-    }
-    return Position{*block, *message};
+    return position;
 }
 
-std::optional<int> ParseCount(std::u16string_view caption) {
-    const auto value = CaptionValue(caption);
-    return value ? WholeNumber(*value, 1, kMaxCount) : std::nullopt;
+std::optional<int> UsableCount(const std::optional<int>& count) {
+    if (!count || *count < 1 || *count > kMaxCount) {
+        return std::nullopt;
+    }
+    return count;
 }
 
 std::u16string CopyRefusal(edit::RewriteError error) {
@@ -166,6 +152,11 @@ class MessageCommands {
 
 }  // namespace
 
+std::array<std::u16string, 3> DirectCopyCaptions(const DirectCopyPlan& plan) {
+    return {PositionCaption(kSource, plan.source), PositionCaption(kTarget, plan.target),
+            CountCaption(plan.count)};
+}
+
 // ---------------------------------------------------------------- Direct Copy
 
 void velmora::mnuDCopy_Click(int index) {
@@ -228,7 +219,9 @@ void velmora::AskDirectCopyPosition(int index) {
         AskDirectCopyNumber(side + u" 메세지 항목의 위치 입력 대화상자",
                             side + u" 메세지 항목의 번호를 입력하세요." + Range(count), count);
     if (message) {
-        mnuDCopy[static_cast<std::size_t>(index)].Caption = PositionCaption(side, *block, *message);
+        DirectCopyPlan plan = directCopy_;
+        (index == kSourceItem ? plan.source : plan.target) = MessagePosition{*block, *message};
+        PlanDirectCopy(plan);
     }
 }
 
@@ -237,22 +230,24 @@ void velmora::AskDirectCopyCount() {
         AskDirectCopyNumber(u"복사할 항목 갯수 입력 대화상자",
                             u"복사할 항목 갯수를 입력하세요." + Range(kMaxCount), kMaxCount);
     if (count) {
-        mnuDCopy[kCountItem].Caption = CountCaption(*count);
+        DirectCopyPlan plan = directCopy_;
+        plan.count = count;
+        PlanDirectCopy(plan);
     }
 }
 
 bool velmora::StartDirectCopy() {
-    const auto source = ParsePosition(mnuDCopy[kSourceItem].Caption, store::kKoreanBlockCount);
+    const auto source = Usable(directCopy_.source, store::kKoreanBlockCount);
     if (!source) {
         Tell(u"원본 메세지 항목의 시작 위치를 지정해 주세요.");
         return false;
     }
-    const auto target = ParsePosition(mnuDCopy[kTargetItem].Caption, store::kBlockCount);
+    const auto target = Usable(directCopy_.target, store::kBlockCount);
     if (!target) {
         Tell(u"대상 메세지 항목의 시작 위치를 지정해 주세요.");
         return false;
     }
-    const auto count = ParseCount(mnuDCopy[kCountItem].Caption);
+    const auto count = UsableCount(directCopy_.count);
     if (!count) {
         Tell(u"복사할 항목의 갯수를 지정해 주세요.");
         return false;
@@ -285,16 +280,12 @@ bool velmora::StartDirectCopy() {
                                    description, u"지정한 범위의 복사가 완료되었습니다.");
 }
 
-void velmora::SetDirectCopyCaptions(int srcBlock, int srcMsg, int dstBlock, int dstMsg, int count) {
-    mnuDCopy[kSourceItem].Caption = PositionCaption(kSource, srcBlock, srcMsg);
-    mnuDCopy[kTargetItem].Caption = PositionCaption(kTarget, dstBlock, dstMsg);
-    mnuDCopy[kCountItem].Caption = CountCaption(count);
-}
-
-void velmora::ResetDirectCopyCaptions() {
-    mnuDCopy[kSourceItem].Caption = PositionLabel(kSource);
-    mnuDCopy[kTargetItem].Caption = PositionLabel(kTarget);
-    mnuDCopy[kCountItem].Caption = kCountLabel;
+void velmora::PlanDirectCopy(const DirectCopyPlan& plan) {
+    directCopy_ = plan;
+    const auto captions = DirectCopyCaptions(plan);
+    for (std::size_t item = 0; item < captions.size(); ++item) {
+        mnuDCopy[item].Caption = captions[item];
+    }
 }
 
 // ---------------------------------------------------------------- Data Transfer

@@ -155,7 +155,7 @@ TEST_F(TransferTest, InputBoxesAskForEachValueAndWriteItsCaption) {
 
 TEST_F(TransferTest, UnusableAnswersLeaveTheCaptionAsItWas) {
     LoadPk();
-    form.SetDirectCopyCaptions(2, 7, 3, 4, 5);
+    form.PlanDirectCopy({app::MessagePosition{2, 7}, app::MessagePosition{3, 4}, 5});
     const Texts before = Captions();
     struct Case {
         int index;
@@ -193,43 +193,41 @@ TEST_F(TransferTest, UnusableAnswersLeaveTheCaptionAsItWas) {
 TEST_F(TransferTest, StartChecksTheValuesInOrderBeforeAskingForTheKoreanFile) {
     const GamePair pair = LoadPk();  // PK block 6 holds 345 messages
     const Pair files = OnDisk(pair);
-    const std::u16string src = kSourceLabel + u" : ";
-    const std::u16string dst = kTargetLabel + u" : ";
-    const std::u16string num = kCountLabel + u" : ";
+    using app::MessagePosition;
     struct Case {
         const char* name;
-        Texts captions;
+        app::DirectCopyPlan plan;
         Texts boxes;
         bool asksForFile;
     };
     const Case cases[] = {
-        {"nothing set",
-         {kSourceLabel, kTargetLabel, kCountLabel},
-         {u"원본 메세지 항목의 시작 위치를 지정해 주세요."},
-         false},
+        {"nothing set", {}, {u"원본 메세지 항목의 시작 위치를 지정해 주세요."}, false},
         {"only the source set",
-         {src + u"6-001", kTargetLabel, kCountLabel},
+         {MessagePosition{6, 1}, std::nullopt, std::nullopt},
          {u"대상 메세지 항목의 시작 위치를 지정해 주세요."},
          false},
         {"no count",
-         {src + u"6-001", dst + u"6-001", kCountLabel},
+         {MessagePosition{6, 1}, MessagePosition{6, 1}, std::nullopt},
          {u"복사할 항목의 갯수를 지정해 주세요."},
          false},
         {"source run up to Korean message 307",
-         {src + u"6-300", dst + u"6-001", num + u"8"},
+         {MessagePosition{6, 300}, MessagePosition{6, 1}, 8},
          {},
          true},
         {"source run one past",
-         {src + u"6-300", dst + u"6-001", num + u"9"},
+         {MessagePosition{6, 300}, MessagePosition{6, 1}, 9},
          {u"원본 메세지 항목의 위치에서 복사 가능한 항목 숫자를 초과하였습니다."},
          false},
-        {"target run up to PK message 345", {src + u"6-001", dst + u"6-338", num + u"8"}, {}, true},
+        {"target run up to PK message 345",
+         {MessagePosition{6, 1}, MessagePosition{6, 338}, 8},
+         {},
+         true},
         {"target run one past",
-         {src + u"6-001", dst + u"6-339", num + u"8"},
+         {MessagePosition{6, 1}, MessagePosition{6, 339}, 8},
          {u"대상 메세지 항목의 위치로 복사 가능한 항목 숫자를 초과하였습니다."},
          false},
         {"both runs past: the source first",
-         {src + u"6-300", dst + u"6-339", num + u"9"},
+         {MessagePosition{6, 300}, MessagePosition{6, 339}, 9},
          {u"원본 메세지 항목의 위치에서 복사 가능한 항목 숫자를 초과하였습니다."},
          false},
     };
@@ -237,9 +235,7 @@ TEST_F(TransferTest, StartChecksTheValuesInOrderBeforeAskingForTheKoreanFile) {
         SCOPED_TRACE(c.name);
         platform.boxes.clear();
         platform.openDialogs.clear();
-        for (int i = 0; i < 3; ++i) {
-            Caption(i) = c.captions[static_cast<std::size_t>(i)];
-        }
+        form.PlanDirectCopy(c.plan);
         if (c.asksForFile) {
             platform.openAnswers = {u""};  // cancelled
         }
@@ -253,7 +249,7 @@ TEST_F(TransferTest, StartChecksTheValuesInOrderBeforeAskingForTheKoreanFile) {
 TEST_F(TransferTest, KoreanFileIsAskedForAndMustHaveTheKoreanSize) {
     const GamePair pair = LoadPk();
     const Pair files = OnDisk(pair);
-    form.SetDirectCopyCaptions(6, 1, 6, 1, 3);
+    form.PlanDirectCopy({app::MessagePosition{6, 1}, app::MessagePosition{6, 1}, 3});
     const std::filesystem::path wrongSize = dir.path() / "short.qx";
     Bytes shorter = ReadFile(korean.msg);
     shorter.pop_back();
@@ -299,7 +295,7 @@ TEST_F(TransferTest, OffsetProblemsStopBothCommandsBeforeTheFileDialog) {
     store::PutWord(msg, static_cast<std::size_t>(third + 6), store::WordAt(msg, third + 2));
     WriteFile(pair.msg, msg);
     const Pair files = OnDisk(pair);
-    form.SetDirectCopyCaptions(6, 1, 6, 1, 3);
+    form.PlanDirectCopy({app::MessagePosition{6, 1}, app::MessagePosition{6, 1}, 3});
 
     form.mnuDCopy_Click(4);
     form.mnuDtran_Click();
@@ -313,7 +309,7 @@ TEST_F(TransferTest, KoreanEditionTargetIsRefusedByEveryItemAndPresetsOnlyJump) 
     const Pair files = OnDisk(pair);
     platform.boxes.clear();
     form.cmbOfs.AddItem(u"9264892");
-    form.SetDirectCopyCaptions(6, 1, 6, 1, 3);
+    form.PlanDirectCopy({app::MessagePosition{6, 1}, app::MessagePosition{6, 1}, 3});
     const Texts captions = Captions();
     for (int index : {0, 1, 2, 4}) {
         form.mnuDCopy_Click(index);
@@ -360,7 +356,7 @@ TEST_F(TransferTest, PresetsFillTheCaptionsOnlyWithThreeStartOffsets) {
          {kSourceLabel + u" : 6-235", kTargetLabel + u" : 6-269", kCountLabel + u" : 60"}},
     };
     for (const Case& c : cases) {
-        form.SetDirectCopyCaptions(1, 1, 1, 1, 1);
+        form.PlanDirectCopy({app::MessagePosition{1, 1}, app::MessagePosition{1, 1}, 1});
         c.click();
         EXPECT_EQ(Captions(), c.captions) << c.item;
     }
