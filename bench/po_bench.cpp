@@ -111,7 +111,7 @@ BENCHMARK(BM_PoExport)->Unit(benchmark::kMillisecond);
 void BM_PoImportCommitted(benchmark::State& state) {
     MaximalPair& pair = Maximal();
     store::RealFileSystem files;
-    const edit::CommitTarget target{pair.files.exe, pair.files.msg, pair.files.startOffset};
+    const store::GamePaths target{pair.files.exe, pair.files.msg, pair.files.startOffset};
     std::size_t changed = 0;
     for (auto _ : state) {
         state.PauseTiming();

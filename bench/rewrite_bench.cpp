@@ -38,7 +38,7 @@ std::size_t MessageLength(int messagesPerBlock) {
 // A pair of game files of twelve full blocks, written into a folder of its own.
 struct Scene {
     testing::TempDir folder;
-    edit::CommitTarget target;
+    store::GamePaths target;
     store::Bytes image;
     store::BlockTable table{};
 

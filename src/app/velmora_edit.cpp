@@ -275,7 +275,7 @@ std::u16string velmora::RefusalNamingCut(edit::RewriteError error, const std::u1
 bool velmora::CommitNewImage(const store::BlockTable& oldTable, const store::Bytes& oldImage,
                              const store::BlockTable& newTable, const store::Bytes& newImage,
                              const std::u16string& description) {
-    const edit::CommitTarget target{ExePath(), MessagePath(), *StartOffset()};
+    const store::GamePaths target{ExePath(), MessagePath(), *StartOffset()};
     const history::Region table{history::GameFile::Executable,
                                 static_cast<std::uint64_t>(target.startOffset),
                                 store::TableBytes(oldTable), store::TableBytes(newTable)};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/po/import_check.h"
+#include "core/store/game_paths.h"
 
 namespace velmora::cli {
 
@@ -18,11 +19,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblems = 1;
 inline constexpr int kExitUnreadable = 2;
 
-struct GamePaths {
-    std::filesystem::path exe;
-    std::filesystem::path msg;
-    std::int32_t startOffset = 0;
-};
+using store::GamePaths;
 
 struct Output {
     std::ostream& out;

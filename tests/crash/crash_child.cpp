@@ -117,8 +117,8 @@ int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, store::F
     if (!rewrite.ok()) {
         return kNotApplied;
     }
-    const edit::CommitTarget target{folder / testing::kDefaultExeName,
-                                    folder / testing::kMessageFileName, crash::kStartOffset};
+    const store::GamePaths target{folder / testing::kDefaultExeName,
+                                  folder / testing::kMessageFileName, crash::kStartOffset};
     const edit::CommitResult result =
         edit::CommitRewrite(target, table, rewrite.table, old.msg, rewrite.image, files);
     return result.ok() ? kApplied : kNotApplied;

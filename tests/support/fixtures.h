@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/store/game_paths.h"
+
 namespace velmora::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -66,11 +68,7 @@ struct PkOptions {
     // game
     std::array<int, 12> counts = {20, 80, 12, 175, 530, 345, 345, 800, 200, 200, 670, 135};
 };
-struct GamePair {
-    std::filesystem::path exe;
-    std::filesystem::path msg;
-    std::int32_t startOffset;
-};
+using GamePair = store::GamePaths;
 inline constexpr std::string_view kDefaultExeName = "game.exe";
 inline constexpr std::string_view kMessageFileName = "MESSAGE.DX";
 

@@ -59,7 +59,7 @@ bool Equal(ByteSpan a, ByteSpan b) {
 
 // Nothing is written unless the files are still the ones the rewrite was made from, and no
 // earlier commit waits to be settled.
-std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const Paths& paths,
+std::optional<CommitResult> CheckStartingPoint(const store::GamePaths& target, const Paths& paths,
                                                const BlockTable& oldTable, ByteSpan oldImage,
                                                FileSystem& fs) {
     if (store::SameFile(target.exe, target.msg)) {
@@ -85,7 +85,7 @@ std::optional<CommitResult> CheckStartingPoint(const CommitTarget& target, const
 // Before the rename the message file is still the old one, so the old table goes back, unless
 // the executable still holds it (the write was refused before it changed anything). If putting
 // it back fails the journal stays: the next load finds the old message file and restores it.
-CommitResult RollBack(FileSystem& fs, const CommitTarget& target, const Paths& paths,
+CommitResult RollBack(FileSystem& fs, const store::GamePaths& target, const Paths& paths,
                       const BlockTable& oldTable, const CommitResult& failure) {
     const auto found = ReadTable(fs, target.exe, target.startOffset);
     const bool restored = (found && Equal(*found, store::TableBytes(oldTable))) ||
@@ -172,11 +172,11 @@ bool ExecutableMatches(ByteSpan exe, const Journal& journal) {
 
 }  // namespace
 
-CommitResult CommitRewrite(const CommitTarget& typed, const BlockTable& oldTable,
+CommitResult CommitRewrite(const store::GamePaths& typed, const BlockTable& oldTable,
                            const BlockTable& newTable, ByteSpan oldImage, ByteSpan newImage,
                            FileSystem& fs) {
     const Paths paths = PathsFor(typed.msg);
-    const CommitTarget target{store::RealFile(typed.exe), paths.msg, typed.startOffset};
+    const store::GamePaths target{store::RealFile(typed.exe), paths.msg, typed.startOffset};
     if (const auto refused = CheckStartingPoint(target, paths, oldTable, oldImage, fs)) {
         return *refused;
     }

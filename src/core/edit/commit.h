@@ -9,15 +9,10 @@
 #include "core/edit/journal.h"  // JournalPath, to name the journal to the user
 #include "core/store/block_table.h"
 #include "core/store/file_system.h"
+#include "core/store/game_paths.h"
 #include "core/store/words.h"
 
 namespace velmora::edit {
-
-struct CommitTarget {
-    std::filesystem::path exe;
-    std::filesystem::path msg;
-    std::int32_t startOffset = 0;
-};
 
 enum class CommitFailure {
     None,
@@ -49,7 +44,7 @@ struct CommitResult {
 // before the rename puts the old table back (unless the executable was never changed) and
 // removes the temporary file and the journal; the old pair is left as it was. When putting the
 // old table back fails too, the journal stays so that RecoverFromJournal can finish the job.
-CommitResult CommitRewrite(const CommitTarget& target, const store::BlockTable& oldTable,
+CommitResult CommitRewrite(const store::GamePaths& target, const store::BlockTable& oldTable,
                            const store::BlockTable& newTable, store::ByteSpan oldImage,
                            store::ByteSpan newImage, store::FileSystem& fs);
 

@@ -9,14 +9,11 @@
 
 #include "core/history/history.h"
 #include "core/store/file_system.h"
+#include "core/store/game_paths.h"
 
 namespace velmora::history {
 
-struct GamePaths {
-    std::filesystem::path exe;
-    std::filesystem::path msg;
-    std::int32_t startOffset = 0;  // where the executable holds the block table
-};
+using store::GamePaths;
 
 // What the write itself did: it happened (the files hold the change, even if some clean-up
 // after it failed: `failure` then names it), or it did not and `failure` says why.

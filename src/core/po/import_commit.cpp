@@ -11,7 +11,7 @@ edit::Rewrite RewriteForImport(const GameText& game, const ImportPlan& plan) {
     return edit::RewriteMessages(game.image, *game.table, game.korean, changes);
 }
 
-edit::CommitResult CommitRewritten(const edit::CommitTarget& target, const GameText& game,
+edit::CommitResult CommitRewritten(const store::GamePaths& target, const GameText& game,
                                    const edit::Rewrite& rewrite, store::FileSystem& fs) {
     const edit::CommitResult commit =
         edit::CommitRewrite(target, *game.table, rewrite.table, game.image, rewrite.image, fs);
@@ -26,7 +26,7 @@ std::u16string ImportStepDescription(std::size_t count) {
     return u"PO 적용: 메세지 " + std::u16string(digits.begin(), digits.end()) + u"개";
 }
 
-ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
+ImportCommit CommitImport(const store::GamePaths& target, const GameText& game,
                           const ImportPlan& plan, store::FileSystem& fs) {
     ImportCommit result;
     result.rewrite = RewriteForImport(game, plan);

@@ -23,7 +23,7 @@ struct ImportCommit {
 
 // Commits a rewrite made by RewriteForImport. When only the clean-up after the rename failed,
 // the new pair is in place and the journal is settled at once (or at the next load).
-edit::CommitResult CommitRewritten(const edit::CommitTarget& target, const GameText& game,
+edit::CommitResult CommitRewritten(const store::GamePaths& target, const GameText& game,
                                    const edit::Rewrite& rewrite, store::FileSystem& fs);
 
 // What the change history calls an import of `count` changed messages, in the window and on
@@ -31,7 +31,7 @@ edit::CommitResult CommitRewritten(const edit::CommitTarget& target, const GameT
 std::u16string ImportStepDescription(std::size_t count);
 
 // Rewrites and commits.
-ImportCommit CommitImport(const edit::CommitTarget& target, const GameText& game,
+ImportCommit CommitImport(const store::GamePaths& target, const GameText& game,
                           const ImportPlan& plan, store::FileSystem& fs);
 
 }  // namespace velmora::po

@@ -640,25 +640,25 @@ TEST(EditCommit, WritesTheRealFilesBehindLinksKeepingModeOwnerAndTheLinks) {
 TEST(EditCommit, RefusesBeforeWritingAnythingWhenBothPathsAreOneFileOrTheFolderIsClosed) {
     struct Case {
         const char* name;
-        std::function<CommitTarget(const Scene&)> target;
+        std::function<store::GamePaths(const Scene&)> target;
         CommitFailure failure;
     };
     const Case cases[] = {
         {"the message file given as the executable too",
          [](const Scene& s) {
-             return CommitTarget{s.pair.msg, s.pair.msg, s.pair.startOffset};
+             return store::GamePaths{s.pair.msg, s.pair.msg, s.pair.startOffset};
          },
          CommitFailure::SameFile},
         {"the executable reached through a second name of the message file",
          [](const Scene& s) {
              const stdfs::path other = s.dir.path() / "other.exe";
              stdfs::create_hard_link(s.pair.msg, other);
-             return CommitTarget{other, s.pair.msg, s.pair.startOffset};
+             return store::GamePaths{other, s.pair.msg, s.pair.startOffset};
          },
          CommitFailure::SameFile},
         {"a folder where no file can be made",
          [](const Scene& s) {
-             return CommitTarget{s.pair.exe, s.pair.msg, s.pair.startOffset};
+             return store::GamePaths{s.pair.exe, s.pair.msg, s.pair.startOffset};
          },
          CommitFailure::Folder},
     };
