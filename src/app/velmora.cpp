@@ -89,7 +89,7 @@ void velmora::Form_Load() {
     cmbOfs.SetListIndex(1);
     CloseEditPanel();
     BuildShortcutTables();
-    udtKorBlock = store::kKoreanBlocks;
+    koreanBlocks = store::kKoreanBlocks;
     if (settings_ != nullptr) {
         if (const auto last = settings_->LastLoad()) {
             FillGameFileBoxes(*last);
@@ -127,7 +127,7 @@ void velmora::CloseEditPanel() {
 void velmora::OpenEditPanel() {
     const ComboBox* box = SelectedItemBox();
     Frame4.Caption = (box ? box->SelectedText() : std::u16string()) + u" 편집(" +
-                     Num(static_cast<std::int64_t>(bytMsg.size())) + u" byte)";
+                     Num(static_cast<std::int64_t>(messageBytes.size())) + u" byte)";
     Frame4.Visible = true;
     Height = kEditHeight;
     txtEdit.Enabled = true;
@@ -234,8 +234,8 @@ ComboBox* velmora::SelectedItemBox() {
     return &cmbItem[static_cast<std::size_t>(block)];
 }
 
-bool velmora::ReloadAndValidate(bool blnFillLists, bool blnQuiet) {
-    return LoadPair({false, blnFillLists, blnQuiet, false});
+bool velmora::ReloadAndValidate(bool fillLists, bool quiet) {
+    return LoadPair({false, fillLists, quiet, false});
 }
 
 // ---------------------------------------------------------------- loading
@@ -319,12 +319,12 @@ bool velmora::LoadPair(const LoadMode& mode) {
     if (!loaded.settled.notice.empty() && loaded.failure.refusal != load::Refusal::Unsettled) {
         Tell(loaded.settled.notice);
     }
-    blnKorean = false;
+    koreanEdition = false;
     if (loaded.table && load::CheckTable(loaded.check, {}, 0).ok()) {
         TakeEdition(loaded.check, mode.warnKorean);
     }
     if (loaded.index != nullptr) {
-        strBadOfs = store::FormatBadOfs(index_.anomalies);
+        offsetAnomalies = store::FormatBadOfs(index_.anomalies);
         if (!mode.quiet && loaded.failure.refusal != load::Refusal::TableMisfit) {
             TellAnomaliesOfShownBlock();
         }
@@ -339,14 +339,14 @@ bool velmora::LoadPair(const LoadMode& mode) {
 // The edition the table gives: its block sizes, its menus, and for the Korean edition a
 // warning when asked.
 void velmora::TakeEdition(const store::TableCheck& check, bool warnKorean) {
-    std::copy_n(check.sizes.begin(), check.sizedBlocks, lngBlockSize.begin());
+    std::copy_n(check.sizes.begin(), check.sizedBlocks, blockSizes.begin());
     if (check.verdict == store::TableVerdict::KoreanEdition) {
         if (warnKorean) {
             Tell(
                 u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 기능이 "
                 u"제한됩니다.");
         }
-        blnKorean = true;
+        koreanEdition = true;
     }
     ApplyEditionMenus();
 }
@@ -362,9 +362,9 @@ void velmora::TellAnomaliesOfShownBlock() {
 
 void velmora::ShowLoadedIndex(const store::Bytes& file, const store::BlockTable& table,
                               bool fillLists) {
-    const int lastBlock = blnKorean ? store::kKoreanBlockCount - 1 : store::kBlockCount - 1;
-    lngBlockSize[static_cast<std::size_t>(lastBlock)] =
-        store::LastBlockSize(file, table, blnKorean);
+    const int lastBlock = koreanEdition ? store::kKoreanBlockCount - 1 : store::kBlockCount - 1;
+    blockSizes[static_cast<std::size_t>(lastBlock)] =
+        store::LastBlockSize(file, table, koreanEdition);
     optEdit.Enabled = true;
     if (fillLists) {
         FillMessageLists(index_);
@@ -372,19 +372,19 @@ void velmora::ShowLoadedIndex(const store::Bytes& file, const store::BlockTable&
     ShowListToolTips(index_);
 }
 
-bool velmora::ReadBlockTable(bool blnWarn) {
+bool velmora::ReadBlockTable(bool warnKorean) {
     DisableMessageCommands();
     const auto table = ReadTableOrTell();
     if (!table) {
         return false;
     }
-    blnKorean = false;
+    koreanEdition = false;
     const store::TableCheck check = store::CheckBlockTable(*table);
     if (const load::Failure refused = load::CheckTable(check, ExePath(), *StartOffset());
         !refused.ok()) {
         return RefuseLoad(refused);
     }
-    TakeEdition(check, blnWarn);
+    TakeEdition(check, warnKorean);
     return true;
 }
 
@@ -395,7 +395,7 @@ bool velmora::HasTrailer() {
 }
 
 // The block headers again, with the edition already known (after an undo, for one).
-bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
+bool velmora::LoadMessageIndex(bool fillLists, bool quiet) {
     DisableMessageCommands();
     const auto table = ReadTableOrTell();
     if (!table) {
@@ -405,17 +405,17 @@ bool velmora::LoadMessageIndex(bool blnFillLists, bool blnQuiet) {
     if (!file) {
         return false;
     }
-    IndexOnce(file, *table, blnKorean);
-    strBadOfs = store::FormatBadOfs(index_.anomalies);
-    const load::Failure refused = load::CheckIndex(*file, *table, blnKorean, index_, ExePath(),
+    IndexOnce(file, *table, koreanEdition);
+    offsetAnomalies = store::FormatBadOfs(index_.anomalies);
+    const load::Failure refused = load::CheckIndex(*file, *table, koreanEdition, index_, ExePath(),
                                                    MessagePath(), StartOffset().value_or(0));
-    if (!blnQuiet && refused.refusal != load::Refusal::TableMisfit) {
+    if (!quiet && refused.refusal != load::Refusal::TableMisfit) {
         TellAnomaliesOfShownBlock();
     }
     if (!refused.ok()) {
         return RefuseLoad(refused);
     }
-    ShowLoadedIndex(*file, *table, blnFillLists);
+    ShowLoadedIndex(*file, *table, fillLists);
     return true;
 }
 
@@ -446,25 +446,25 @@ void velmora::FillMessageLists(const store::MessageIndex& index) {
     }
 }
 
-bool velmora::ReadMessage(int intBlock, int intFirst, int intLast) {
+bool velmora::ReadMessage(int block, int first, int last) {
     const auto table = ReadTableOrTell();
     const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
-        bytMsg.clear();
-        blnEditable = false;
+        messageBytes.clear();
+        messageEditable = false;
         return false;
     }
-    const store::MessageRun run{intBlock, intFirst, intLast,
-                                cmbItem[static_cast<std::size_t>(intBlock)].ListCount()};
+    const store::MessageRun run{block, first, last,
+                                cmbItem[static_cast<std::size_t>(block)].ListCount()};
     const store::MessageSpan span =
-        store::LocateMessages(*file, *table, blnKorean, index_.anomalies, run);
-    lngMsgStart = static_cast<std::int32_t>(span.start);
-    intMsgOfs = static_cast<std::int16_t>(span.entryWord);
-    lngOfsPos = static_cast<std::int32_t>(span.entryPos);
-    blnEditable = span.editable;
-    bytMsg.assign(file->begin() + span.start, file->begin() + span.end);
-    mnuDtran.Enabled = !blnKorean;
-    mnuDcpy.Enabled = !blnKorean;
+        store::LocateMessages(*file, *table, koreanEdition, index_.anomalies, run);
+    messageStart = static_cast<std::int32_t>(span.start);
+    offsetEntryWord = static_cast<std::int16_t>(span.entryWord);
+    offsetEntryPosition = static_cast<std::int32_t>(span.entryPos);
+    messageEditable = span.editable;
+    messageBytes.assign(file->begin() + span.start, file->begin() + span.end);
+    mnuDtran.Enabled = !koreanEdition;
+    mnuDcpy.Enabled = !koreanEdition;
     return true;
 }
 
@@ -480,7 +480,7 @@ void velmora::cmdLoad_Click() {
     lstBlock.SetListIndex(0);
     cmbItem[0].SetListIndex(0);
     CloseEditPanel();
-    if (!blnKorean) {
+    if (!koreanEdition) {
         mnuDtran.Enabled = true;
         mnuDcpy.Enabled = true;
     }
@@ -518,7 +518,7 @@ void velmora::lstBlock_Click() {
         ClearViewer();
         return;
     }
-    if (blnKorean && block >= store::kKoreanBlockCount) {
+    if (koreanEdition && block >= store::kKoreanBlockCount) {
         Tell(u"도르벤4 한글판의 메세지 블록 범위(1-9)를 초과하였습니다.");
         lstBlock.SetListIndex(store::kKoreanBlockCount - 1);
         return;
@@ -559,18 +559,18 @@ std::u16string velmora::ViewCaption() {
     const ComboBox* box = SelectedItemBox();
     const std::size_t block = static_cast<std::size_t>(std::max(lstBlock.ListIndex(), 0));
     return u"메세지 " + lstBlock.SelectedText() + u"/" + (box ? box->SelectedText() : u"") +
-           u"의 내용 보기 (bofs:" + Num(store::WordValue(intMsgOfs)) + u", ofs:" +
-           Num(lngMsgStart) + u", bsize:" + Num(lngBlockSize[block]) + u")";
+           u"의 내용 보기 (bofs:" + Num(store::WordValue(offsetEntryWord)) + u", ofs:" +
+           Num(messageStart) + u", bsize:" + Num(blockSizes[block]) + u")";
 }
 
 void velmora::ShowMessage() {
-    txtView.Text = codec::ViewText(bytMsg);
+    txtView.Text = codec::ViewText(messageBytes);
     if (!RepairNextOffset()) {
         Frame3.Caption = ViewCaption();
     }
     cmdOfs.Enabled = true;
     cmdFind.Enabled = true;
-    optEdit.Enabled = blnEditable;
+    optEdit.Enabled = messageEditable;
 }
 
 // A message ending in a separator and a lead byte has taken the first byte
@@ -580,10 +580,10 @@ void velmora::ShowMessage() {
 bool velmora::RepairNextOffset() {
     ComboBox* box = SelectedItemBox();
     if (box == nullptr || box->ListIndex() + 1 >= box->ListCount() ||
-        !store::EndsInStolenLeadByte(bytMsg)) {
+        !store::EndsInStolenLeadByte(messageBytes)) {
         return false;
     }
-    const std::uint64_t nextEntryPos = static_cast<std::uint64_t>(lngOfsPos) + 1;
+    const std::uint64_t nextEntryPos = static_cast<std::uint64_t>(offsetEntryPosition) + 1;
     const auto file = reads_.MessageFile(MessagePath());
     if (!file || nextEntryPos + 2 > file->size()) {
         // The entry is cut by the end of the file: the block is damaged, and writing it would

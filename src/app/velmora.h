@@ -114,21 +114,22 @@ class velmora {
     std::vector<MenuItem*> TopLevelMenus();
 
     // ---- shared state ----
-    store::Bytes bytMsg;           // the message (or run of messages) last read
-    std::int32_t lngOfsPos = 0;    // 1-based position of its offset entry
-    std::int16_t intMsgOfs = 0;    // its offset entry, read through LN
-    std::int32_t lngMsgStart = 0;  // 0-based absolute start
-    bool blnEditable = false;
-    std::string strBadOfs;  // "block:entry:offset:" per offset anomaly
-    bool blnKorean = false;
-    bool blnLenChangeUnlocked = false;
-    bool blnCodeSent = false;
-    std::u16string strClipSave;
-    store::BlockSizes lngBlockSize{};
-    store::Bytes bytWork;
-    std::u16string strFindWord;
-    std::array<store::KoreanBlock, store::kKoreanBlockCount> udtKorBlock{};
-    std::vector<shortcuts::EventShortcut> udtEvOrgi, udtEvOrgiC, udtEvePK, udtEvePKC;
+    store::Bytes messageBytes;             // the message (or run of messages) last read
+    std::int32_t offsetEntryPosition = 0;  // 1-based position of its offset entry
+    std::int16_t offsetEntryWord = 0;      // its offset entry, read through store::WordValue
+    std::int32_t messageStart = 0;         // 0-based absolute start
+    bool messageEditable = false;
+    std::string offsetAnomalies;  // "block:entry:offset:" per offset anomaly
+    bool koreanEdition = false;
+    bool koreanLengthChangeUnlocked = false;  // set by reading the About window
+    bool tokenCodeSent = false;        // the code input box typed a token; its closing ` may pass
+    std::u16string heldClipboardText;  // held back from the edit box, put back after the key
+    store::BlockSizes blockSizes{};    // bytes of each block
+    store::Bytes editedBytes;          // the edit box's text as EncodeMsg made it
+    std::u16string foundWord;          // the last word found, offered by the next search
+    // The Korean edition's block layout, where the copy commands read.
+    std::array<store::KoreanBlock, store::kKoreanBlockCount> koreanBlocks{};
+    std::vector<shortcuts::EventShortcut> baseEvents, baseGeneralEvents, pkEvents, pkGeneralEvents;
 
     // ---- start-up, panels, browse, exit ----
     void Form_Load();
@@ -139,12 +140,12 @@ class velmora {
 
     // ---- loading ----
     bool CheckPaths();
-    bool ReadBlockTable(bool blnWarn);
+    bool ReadBlockTable(bool warnKorean);
     void ApplyEditionMenus();
-    bool LoadMessageIndex(bool blnFillLists, bool blnQuiet);
-    // Reads messages intFirst..intLast (0-based) of block intBlock into bytMsg;
+    bool LoadMessageIndex(bool fillLists, bool quiet);
+    // Reads messages first..last of the block (all 0-based) into messageBytes;
     // false when a file cannot be read (the user has been told).
-    bool ReadMessage(int intBlock, int intFirst, int intLast);
+    bool ReadMessage(int block, int first, int last);
     bool HasTrailer();
     void cmdLoad_Click();
 
@@ -157,12 +158,12 @@ class velmora {
     void optEdit_Click();
     void cmdEdit_Click(int index);
     void ShowEditText();
-    // Checks and encodes the display text into bytWork; false after telling
+    // Checks and encodes the display text into editedBytes; false after telling
     // the user what is wrong (the caret is put before it).
     bool EncodeMsg(const std::u16string& text);
-    // Replaces message intMsgNo of block intBlockNo (both 1-based) by bytWork,
+    // Replaces message messageNumber of block blockNumber (both 1-based) by editedBytes,
     // moving everything after it, through the safe commit.
-    bool RewriteBlock(int intBlockNo, int intMsgNo);
+    bool RewriteBlock(int blockNumber, int messageNumber);
     void cmdOfs_Click();
 
     // ---- keyboard and mouse ----
@@ -266,7 +267,7 @@ class velmora {
     void Tell(const std::u16string& text);
     void DisableMessageCommands();
     void ClearViewer();
-    bool ReloadAndValidate(bool blnFillLists, bool blnQuiet);
+    bool ReloadAndValidate(bool fillLists, bool quiet);
     std::filesystem::path ExePath() const;
     std::filesystem::path MessagePath() const;
     std::optional<store::BlockTable> ReadTableOrTell();

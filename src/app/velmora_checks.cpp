@@ -70,7 +70,7 @@ bool velmora::ListToolTipsCurrent(const store::MessageIndex& index) const {
                                 const std::vector<std::uint16_t>& shown) {
         return block.entries == shown;
     };
-    return tipsShownFor_.sizes == lngBlockSize &&
+    return tipsShownFor_.sizes == blockSizes &&
            std::equal(index.blocks.begin(), index.blocks.end(), tipsShownFor_.entries.begin(),
                       tipsShownFor_.entries.end(), sameEntries);
 }
@@ -79,7 +79,7 @@ void velmora::ShowListToolTips(const store::MessageIndex& index) {
     if (ListToolTipsCurrent(index)) {
         return;
     }
-    tipsShownFor_.sizes = lngBlockSize;
+    tipsShownFor_.sizes = blockSizes;
     tipsShownFor_.entries.clear();
     for (const store::BlockHeader& block : index.blocks) {
         tipsShownFor_.entries.push_back(block.entries);
@@ -87,15 +87,15 @@ void velmora::ShowListToolTips(const store::MessageIndex& index) {
     std::vector<std::u16string> blockTips;
     for (std::size_t k = 0; k < index.blocks.size() && k < cmbItem.size(); ++k) {
         const std::vector<std::uint16_t>& entries = index.blocks[k].entries;
-        blockTips.push_back(BlockTip(entries.size(), lngBlockSize[k]));
-        cmbItem[k].SetItemToolTips(MessageTips(entries, lngBlockSize[k]));
+        blockTips.push_back(BlockTip(entries.size(), blockSizes[k]));
+        cmbItem[k].SetItemToolTips(MessageTips(entries, blockSizes[k]));
     }
     lstBlock.SetItemToolTips(std::move(blockTips));
 }
 
 void velmora::StartEditChecks(int block) {
-    editBlockBytes_ = lngBlockSize[static_cast<std::size_t>(block)];
-    editMarks_ = edit::ControlMarks(codec::DecodeMsg(bytMsg));
+    editBlockBytes_ = blockSizes[static_cast<std::size_t>(block)];
+    editMarks_ = edit::ControlMarks(codec::DecodeMsg(messageBytes));
     ShowEditChecks();
 }
 
@@ -104,7 +104,7 @@ edit::MarkDifference velmora::MarksAgainstOriginal() const {
 }
 
 void velmora::ShowEditChecks() {
-    const auto oldLength = static_cast<std::int64_t>(bytMsg.size());
+    const auto oldLength = static_cast<std::int64_t>(messageBytes.size());
     const codec::EncodeCheck check = codec::CheckDisplayText(txtEdit.Text);
     if (check.error != codec::EncodeError::None) {
         lblBudget.Caption = check.error == codec::EncodeError::BadToken

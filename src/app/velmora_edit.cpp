@@ -73,7 +73,7 @@ void velmora::optEdit_Click() {
         return;
     }
     const int block = lstBlock.ListIndex();
-    if (!ReadMessage(block, box->ListIndex(), box->ListIndex()) || !blnEditable) {
+    if (!ReadMessage(block, box->ListIndex(), box->ListIndex()) || !messageEditable) {
         // The file changed since the message was shown: it cannot be edited now.
         optEdit.Value = false;
         optEdit.Enabled = false;
@@ -86,7 +86,7 @@ void velmora::optEdit_Click() {
 }
 
 void velmora::ShowEditText() {
-    txtEdit.Text = codec::DecodeMsg(bytMsg);
+    txtEdit.Text = codec::DecodeMsg(messageBytes);
     txtEdit.SelStart = 0;
     txtEdit.SelLength = 0;
 }
@@ -102,7 +102,7 @@ bool velmora::EncodeMsg(const std::u16string& text) {
         platform_.SetFocus(txtEdit.Name);
         return false;
     }
-    bytWork = codec::WriteDisplayText(text, check.byteLength);
+    editedBytes = codec::WriteDisplayText(text, check.byteLength);
     return true;
 }
 
@@ -139,8 +139,8 @@ void velmora::cmdEdit_Click(int index) {
         platform_.SetFocus(txtEdit.Name);
         return;
     }
-    const auto oldLength = static_cast<std::int64_t>(bytMsg.size());
-    const auto newLength = static_cast<std::int64_t>(bytWork.size());
+    const auto oldLength = static_cast<std::int64_t>(messageBytes.size());
+    const auto newLength = static_cast<std::int64_t>(editedBytes.size());
     const auto finish = [this, block] {
         Tell(kDone);
         cmbItem_Click(block);
@@ -150,7 +150,7 @@ void velmora::cmdEdit_Click(int index) {
 
     if (newLength == oldLength) {
         if (WriteInPlace(block, message)) {
-            bytWork.clear();
+            editedBytes.clear();
             finish();
         }
         return;
@@ -167,9 +167,9 @@ void velmora::cmdEdit_Click(int index) {
     // The rewrite starts from the files as they are after the question, not before it.
     reads_.Forget();
     if (yes) {
-        if (blnKorean && !blnLenChangeUnlocked) {
+        if (koreanEdition && !koreanLengthChangeUnlocked) {
             Tell(u"도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 않습니다.");
-        } else if (!blnKorean && headerProblem) {
+        } else if (!koreanEdition && headerProblem) {
             Tell(lstBlock.SelectedText() +
                  u"의 헤더에 문제가 있어 메세지 길이 변경을 할 수가 없습니다.");
         } else if (RewriteBlock(block + 1, message + 1)) {
@@ -189,7 +189,7 @@ bool velmora::WriteInPlace(int block, int message) {
     }
     const std::int64_t blockStart = (*table)[static_cast<std::size_t>(block)];
     const std::int64_t start = blockStart + store::WordAt(*file, blockStart + 2 * (message + 1));
-    if (start < 0 || start + static_cast<std::int64_t>(bytWork.size()) >
+    if (start < 0 || start + static_cast<std::int64_t>(editedBytes.size()) >
                          static_cast<std::int64_t>(file->size())) {
         Tell(u"메세지의 위치가 파일을 벗어나 적용할 수 없습니다.");
         return false;
@@ -200,7 +200,7 @@ bool velmora::WriteInPlace(int block, int message) {
     }
     const auto written =
         WriteMessageBytes(MessageAddress(block + 1, message + 1) + u" 같은 길이 편집",
-                          static_cast<std::uint64_t>(start), bytMsg, bytWork);
+                          static_cast<std::uint64_t>(start), messageBytes, editedBytes);
     if (!written) {
         return false;
     }
@@ -221,10 +221,10 @@ bool velmora::StillAsRead(const store::Bytes& file, const store::BlockTable& tab
     const store::MessageRun run{block, message, message,
                                 cmbItem[static_cast<std::size_t>(block)].ListCount()};
     const store::MessageSpan span =
-        store::LocateMessages(file, table, blnKorean, index_.anomalies, run);
-    return start == lngMsgStart && span.start == lngMsgStart &&
-           std::equal(file.begin() + span.start, file.begin() + span.end, bytMsg.begin(),
-                      bytMsg.end());
+        store::LocateMessages(file, table, koreanEdition, index_.anomalies, run);
+    return start == messageStart && span.start == messageStart &&
+           std::equal(file.begin() + span.start, file.begin() + span.end, messageBytes.begin(),
+                      messageBytes.end());
 }
 
 // Another program changed the message file where this write was to go: nothing is written and
@@ -237,20 +237,20 @@ void velmora::RefuseChangedOnDisk(int block) {
     cmbItem_Click(block);
 }
 
-bool velmora::RewriteBlock(int intBlockNo, int intMsgNo) {
+bool velmora::RewriteBlock(int blockNumber, int messageNumber) {
     const auto table = ReadTableOrTell();
     const auto file = table ? ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return false;
     }
     const edit::Rewrite rewrite =
-        edit::RewriteBlock(*file, *table, blnKorean, intBlockNo, intMsgNo, bytWork);
+        edit::RewriteBlock(*file, *table, koreanEdition, blockNumber, messageNumber, editedBytes);
     if (rewrite.error != edit::RewriteError::None) {
         Tell(RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), *file, *table));
         return false;
     }
     return CommitNewImage(*table, *file, rewrite.table, rewrite.image,
-                          MessageAddress(intBlockNo, intMsgNo) + u" 편집");
+                          MessageAddress(blockNumber, messageNumber) + u" 편집");
 }
 
 // A rewrite that does not read back as the headers say, on a file shorter than they say: the
@@ -259,10 +259,10 @@ std::u16string velmora::RefusalNamingCut(edit::RewriteError error, const std::u1
                                          const store::Bytes& file, const store::BlockTable& table) {
     const bool unreadable = error == edit::RewriteError::ReadBackMismatch ||
                             error == edit::RewriteError::RunOutsideBlock;
-    const auto cut = unreadable
-                         ? store::FindTruncation(file, table, blnKorean,
-                                                 store::IndexMessageFile(file, table, blnKorean))
-                         : std::nullopt;
+    const auto cut =
+        unreadable ? store::FindTruncation(file, table, koreanEdition,
+                                           store::IndexMessageFile(file, table, koreanEdition))
+                   : std::nullopt;
     if (!cut) {
         return refusal;
     }
@@ -337,7 +337,7 @@ void velmora::cmdOfs_Click() {
         return;
     }
     const ComboBox* box = SelectedItemBox();
-    const std::int32_t current = store::WordValue(intMsgOfs);
+    const std::int32_t current = store::WordValue(offsetEntryWord);
     platform::InputBoxRequest request;
     request.prompt = lstBlock.SelectedText() + u"/" + (box ? box->SelectedText() : u"") +
                      u"의 현재 오프셋 값은 " + Num(current) +
@@ -352,7 +352,7 @@ void velmora::cmdOfs_Click() {
 
     cmdOfs.Enabled = true;
     cmdFind.Enabled = true;
-    optEdit.Enabled = blnEditable;  // a message that was not editable stays so
+    optEdit.Enabled = messageEditable;  // a message that was not editable stays so
     platform_.SetFocus(lstBlock.Name);
 
     const std::u16string_view trimmed = Trim(answer);
@@ -371,7 +371,7 @@ void velmora::cmdOfs_Click() {
     const auto written = WriteMessageBytes(
         MessageAddress(lstBlock.ListIndex() + 1, (box ? box->ListIndex() : 0) + 1) +
             u" 오프셋 수정",
-        static_cast<std::uint64_t>(lngOfsPos - 1), shown, word);
+        static_cast<std::uint64_t>(offsetEntryPosition - 1), shown, word);
     if (!written) {
         return;
     }
@@ -383,7 +383,7 @@ void velmora::cmdOfs_Click() {
         Tell(WriteFailureText(kCannotWriteMessageFile, *written));
         return;
     }
-    intMsgOfs = store::StoredWord(static_cast<std::int32_t>(*value));
+    offsetEntryWord = store::StoredWord(static_cast<std::int32_t>(*value));
     Tell(kDone);
     cmbItem_Click(lstBlock.ListIndex());
 }
@@ -413,14 +413,14 @@ bool velmora::AskCodeToken() {
     if (!codec::IsHexPair(code)) {
         return false;
     }
-    blnCodeSent = true;
+    tokenCodeSent = true;
     platform_.SendKeys(code + u"`");
     return true;
 }
 
 void velmora::HoldBackClipboard(bool& alreadyHeld) {
     if (!alreadyHeld) {
-        strClipSave = platform_.GetText();
+        heldClipboardText = platform_.GetText();
         alreadyHeld = true;
     }
     platform_.Clear();
@@ -478,8 +478,8 @@ void velmora::txtEdit_KeyPress(int& KeyAscii) {
             break;
         case kKeyBackquote:
             // Only the code input box may close a token.
-            if (blnCodeSent) {
-                blnCodeSent = false;
+            if (tokenCodeSent) {
+                tokenCodeSent = false;
             } else {
                 KeyAscii = 0;
             }
@@ -511,7 +511,7 @@ void velmora::txtEdit_Change() {
 
 void velmora::txtEdit_KeyUp() {
     if (platform_.GetText().empty()) {
-        platform_.SetText(strClipSave);
+        platform_.SetText(heldClipboardText);
     }
 }
 

@@ -167,27 +167,27 @@ std::optional<std::u16string> velmora::ReadRunText(int block, int first, int las
     if (!ReadMessage(block - 1, first - 1, last - 1)) {
         return std::nullopt;
     }
-    return codec::DecodeMsg(bytMsg);
+    return codec::DecodeMsg(messageBytes);
 }
 
 std::optional<std::vector<std::u16string>> velmora::CurrentMessageExport() {
     // Selecting the block again reads the message afresh; when that fails the user has been
     // told and the buffer stays empty.
-    bytMsg.clear();
+    messageBytes.clear();
     lstBlock_Click();
-    if (bytMsg.empty()) {
+    if (messageBytes.empty()) {
         return std::nullopt;
     }
-    return lists::CurrentMessageLines(codec::DecodeMsg(bytMsg));
+    return lists::CurrentMessageLines(codec::DecodeMsg(messageBytes));
 }
 
 std::optional<std::vector<std::u16string>> velmora::CultureItemExport() {
     const auto text =
-        ReadRunText(kCultureBlock, 1, blnKorean ? kKoreanCultureItems : kPkCultureItems);
+        ReadRunText(kCultureBlock, 1, koreanEdition ? kKoreanCultureItems : kPkCultureItems);
     if (!text) {
         return std::nullopt;
     }
-    return lists::CultureItemLines(*text, blnKorean);
+    return lists::CultureItemLines(*text, koreanEdition);
 }
 
 std::optional<std::vector<std::u16string>> velmora::BiographyExport() {
@@ -198,10 +198,10 @@ std::optional<std::vector<std::u16string>> velmora::BiographyExport() {
     if (!names || !texts) {
         return std::nullopt;
     }
-    const int secondEnd = blnKorean ? kKoreanSecondRangeEnd : kPkSecondRangeEnd;
+    const int secondEnd = koreanEdition ? kKoreanSecondRangeEnd : kPkSecondRangeEnd;
     const auto laterNames = ReadRunText(kNameBlock, kFirstRangeEnd + 1, secondEnd);
     std::optional<std::u16string> laterTexts = u"";
-    if (laterNames && blnKorean) {
+    if (laterNames && koreanEdition) {
         laterTexts = ReadRunText(kTextBlock, kFirstRangeEnd + 1, kKoreanSecondRangeEnd);
     } else if (laterNames && textsOn) {
         laterTexts = ReadRunText(kLaterTextBlock, 1, kLaterTexts);

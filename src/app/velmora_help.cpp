@@ -16,7 +16,7 @@ void velmora::mnuInfo_Click() {
 void velmora::mnuAbout_Click() {
     AboutForm.Form_Load(Caption);
     platform_.ShowModal(forms::frmAbout::kName);
-    blnLenChangeUnlocked = true;
+    koreanLengthChangeUnlocked = true;
 }
 
 }  // namespace velmora::app

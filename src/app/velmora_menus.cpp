@@ -163,7 +163,7 @@ void velmora::BuildHelpAndListMenus() {
 }
 
 void velmora::ApplyEditionMenus() {
-    const bool pk = !blnKorean;
+    const bool pk = !koreanEdition;
     for (MenuItem* item : {&mnuS_MName2, &mnuS_MDoc2, &mnuS_Item2, &mnuS_EvPK, &mnuS_EvPKC,
                            &mnuS_EvNewK, &mnuPlayText, &mnuS_EvQuiz}) {
         item->Visible = pk;

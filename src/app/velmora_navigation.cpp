@@ -94,7 +94,7 @@ void velmora::PreselectAlignedEntry(int keyCode) {
     }
     const int cur = box->ListIndex();
     for (const AlignedRow& row : kAlignedRows) {
-        if (row.korean == blnKorean && row.fromBlock == block && row.key == keyCode &&
+        if (row.korean == koreanEdition && row.fromBlock == block && row.key == keyCode &&
             cur >= row.first && cur <= row.last) {
             ComboBox& target = cmbItem[static_cast<std::size_t>(row.toBlock)];
             if (cur + row.shift < target.ListCount()) {
@@ -178,25 +178,25 @@ void velmora::optEdit_KeyUp() {
 
 void velmora::BuildShortcutTables() {
     shortcuts::ShortcutTables tables = shortcuts::BuildShortcutTables();
-    udtEvOrgi = std::move(tables.udtEvOrgi);
-    udtEvOrgiC = std::move(tables.udtEvOrgiC);
-    udtEvePK = std::move(tables.udtEvePK);
-    udtEvePKC = std::move(tables.udtEvePKC);
+    baseEvents = std::move(tables.baseEvents);
+    baseGeneralEvents = std::move(tables.baseGeneralEvents);
+    pkEvents = std::move(tables.pkEvents);
+    pkGeneralEvents = std::move(tables.pkGeneralEvents);
 
     struct Group {
         MenuGroup& menu;
         const std::vector<shortcuts::EventShortcut>& rows;
         void (velmora::*handler)(int);
     };
-    for (const Group& group : {Group{mnuS_EvOrgi, udtEvOrgi, &velmora::mnuS_EvOrgi_Click},
-                               Group{mnuS_EvOrgiC, udtEvOrgiC, &velmora::mnuS_EvOrgiC_Click},
-                               Group{mnuS_EvePK, udtEvePK, &velmora::mnuS_EvePK_Click},
-                               Group{mnuS_EvePKC, udtEvePKC, &velmora::mnuS_EvePKC_Click}}) {
+    for (const Group& group : {Group{mnuS_EvOrgi, baseEvents, &velmora::mnuS_EvOrgi_Click},
+                               Group{mnuS_EvOrgiC, baseGeneralEvents, &velmora::mnuS_EvOrgiC_Click},
+                               Group{mnuS_EvePK, pkEvents, &velmora::mnuS_EvePK_Click},
+                               Group{mnuS_EvePKC, pkGeneralEvents, &velmora::mnuS_EvePKC_Click}}) {
         const auto handler = [this, h = group.handler](int index) { (this->*h)(index); };
-        group.menu.front().Caption = group.rows.front().strTitle;
+        group.menu.front().Caption = group.rows.front().title;
         group.menu.front().Click = [handler] { handler(0); };
         for (std::size_t r = group.menu.size(); r < group.rows.size(); ++r) {
-            controls::AddGroupItem(group.menu, group.menu.front().Name, group.rows[r].strTitle,
+            controls::AddGroupItem(group.menu, group.menu.front().Name, group.rows[r].title,
                                    handler);
         }
     }
@@ -220,12 +220,12 @@ void velmora::GoTo(const shortcuts::Position& target) {
 }
 
 void velmora::GoToEdition(const shortcuts::JumpTarget& target) {
-    GoTo(shortcuts::EditionTarget(target, blnKorean));
+    GoTo(shortcuts::EditionTarget(target, koreanEdition));
 }
 
 void velmora::GoToEvent(const std::vector<shortcuts::EventShortcut>& table, int index) {
     if (index >= 0 && index < static_cast<int>(table.size())) {
-        GoTo(shortcuts::EventTarget(table[static_cast<std::size_t>(index)], blnKorean));
+        GoTo(shortcuts::EventTarget(table[static_cast<std::size_t>(index)], koreanEdition));
     }
 }
 
@@ -233,30 +233,30 @@ void velmora::GoToEvent(const std::vector<shortcuts::EventShortcut>& table, int 
 // added the third start offset: from the Korean position to the PK one.
 void velmora::PresetEvent(const std::vector<shortcuts::EventShortcut>& table, int index) {
     GoToEvent(table, index);
-    if (blnKorean || index < 0 || index >= static_cast<int>(table.size()) ||
+    if (koreanEdition || index < 0 || index >= static_cast<int>(table.size()) ||
         cmbOfs.ListCount() != 3) {
         return;
     }
     const shortcuts::EventShortcut& row = table[static_cast<std::size_t>(index)];
-    if (row.intCount == 0) {
+    if (row.directCopyCount == 0) {
         PlanDirectCopy({});
     } else {
-        PlanDirectCopy({MessagePosition{row.intKorBlock, row.intKorMsg},
-                        MessagePosition{row.intPkBlock, row.intPkMsg}, row.intCount});
+        PlanDirectCopy({MessagePosition{row.koreanBlock, row.koreanMessage},
+                        MessagePosition{row.pkBlock, row.pkMessage}, row.directCopyCount});
     }
 }
 
 void velmora::mnuS_EvOrgi_Click(int index) {
-    PresetEvent(udtEvOrgi, index);
+    PresetEvent(baseEvents, index);
 }
 void velmora::mnuS_EvOrgiC_Click(int index) {
-    PresetEvent(udtEvOrgiC, index);
+    PresetEvent(baseGeneralEvents, index);
 }
 void velmora::mnuS_EvePK_Click(int index) {
-    GoToEvent(udtEvePK, index);
+    GoToEvent(pkEvents, index);
 }
 void velmora::mnuS_EvePKC_Click(int index) {
-    GoToEvent(udtEvePKC, index);
+    GoToEvent(pkGeneralEvents, index);
 }
 
 void velmora::mnuS_EvNK_Click(int index) {
@@ -301,7 +301,7 @@ void velmora::mnuS_Item2_Click() {
 // The 60 local specialties: Korean 6-235 to PK 6-269.
 void velmora::mnuSItem_Click() {
     GoToEdition(shortcuts::kSpecialtiesTarget);
-    if (!blnKorean && cmbOfs.ListCount() == 3) {
+    if (!koreanEdition && cmbOfs.ListCount() == 3) {
         const auto& target = shortcuts::kSpecialtiesTarget;
         PlanDirectCopy({MessagePosition{target.korean.block, target.korean.message},
                         MessagePosition{target.pk.block, target.pk.message}, 60});

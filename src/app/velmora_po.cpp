@@ -82,9 +82,9 @@ void velmora::mnuPoExport_Click() {
     if (!file) {
         return;
     }
-    const auto entries = po::ReadCatalogue({*file, &*table, &index_, blnKorean}, {});
+    const auto entries = po::ReadCatalogue({*file, &*table, &index_, koreanEdition}, {});
     const po::CatalogueWrite write =
-        po::WriteCatalogue(*files_, chosen, {blnKorean, *StartOffset()}, entries, false);
+        po::WriteCatalogue(*files_, chosen, {koreanEdition, *StartOffset()}, entries, false);
     if (!write.error.empty()) {
         Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(write.error));
         return;
@@ -158,15 +158,15 @@ void velmora::mnuPoImport_Click() {
     if (!file) {
         return;
     }
-    if (const std::string mismatch = po::HeaderMismatch(read.header, blnKorean, *StartOffset());
+    if (const std::string mismatch = po::HeaderMismatch(read.header, koreanEdition, *StartOffset());
         !mismatch.empty()) {
         Tell(Utf16(mismatch) + u"\r\n아무것도 쓰지 않았습니다.");
         return;
     }
     po::ImportOptions options;
-    options.allowKoreanLengthChange = blnLenChangeUnlocked;
+    options.allowKoreanLengthChange = koreanLengthChangeUnlocked;
     const po::ImportPlan plan =
-        po::PlanImport({*file, &*table, &index_, blnKorean}, read.entries, options, read.text);
+        po::PlanImport({*file, &*table, &index_, koreanEdition}, read.entries, options, read.text);
     const std::u16string summary = Utf16(po::PlanSummary(plan));
     if (!plan.ok()) {
         ShowPoResult(u"문제가 " + Num(static_cast<std::int64_t>(plan.problems.size())) +
@@ -196,7 +196,8 @@ void velmora::mnuPoImport_Click() {
 // One batch rewrite of every change and the same journaled commit as an edit.
 bool velmora::ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
                                const po::ImportPlan& plan) {
-    const edit::Rewrite rewrite = po::RewriteForImport({file, &table, &index_, blnKorean}, plan);
+    const edit::Rewrite rewrite =
+        po::RewriteForImport({file, &table, &index_, koreanEdition}, plan);
     if (!rewrite.ok()) {
         Tell(RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), file, table));
         return false;

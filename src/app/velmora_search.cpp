@@ -31,14 +31,14 @@ bool velmora::SearchBlock(int block, int first, const std::u16string& word) {
     ComboBox& box = cmbItem[static_cast<std::size_t>(block)];
     for (int m = first; m < box.ListCount(); ++m) {
         const store::MessageSpan span = store::LocateMessages(
-            *file, *table, blnKorean, index_.anomalies, {block, m, m, box.ListCount()});
+            *file, *table, koreanEdition, index_.anomalies, {block, m, m, box.ListCount()});
         const store::ByteSpan bytes(file->data() + span.start,
                                     static_cast<std::size_t>(span.end - span.start));
         if (store::EndsInStolenLeadByte(bytes)) {  // it has the next message's first byte
             continue;
         }
         if (codec::DecodeMsg(bytes).find(word) != std::u16string::npos) {
-            strFindWord = word;
+            foundWord = word;
             box.SetListIndex(m);
             return true;
         }
@@ -54,16 +54,16 @@ void velmora::cmdFind_Click() {
     }
     cmdOfs.Enabled = true;
     cmdFind.Enabled = true;
-    optEdit.Enabled = blnEditable;
+    optEdit.Enabled = messageEditable;
     platform_.SetFocus(lstBlock.Name);
-    if (!strBadOfs.empty()) {
+    if (!offsetAnomalies.empty()) {
         Tell(u"헤더 영역에 문제가 있어 검색을 시작할 수 없습니다.");
         return;
     }
     platform::InputBoxRequest request;
     request.prompt = u"검색할 단어를 입력하세요.";
     request.title = u"검색 대화상자";
-    request.defaultText = strFindWord;
+    request.defaultText = foundWord;
     request.left = Left + Width / 3;
     request.top = Top + Height / 2;
     const std::u16string word = UpperAscii(Trim(platform_.InputBox(request)));
@@ -72,7 +72,7 @@ void velmora::cmdFind_Click() {
         return;
     }
 
-    const int blockCount = blnKorean ? store::kKoreanBlockCount : store::kBlockCount;
+    const int blockCount = koreanEdition ? store::kKoreanBlockCount : store::kBlockCount;
     int first = shown->ListIndex();
     for (int block = lstBlock.ListIndex(); block < blockCount; ++block) {
         if (SearchBlock(block, first, word)) {

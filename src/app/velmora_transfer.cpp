@@ -173,7 +173,7 @@ void velmora::mnuDCopy_Click(int index) {
 
 // True when a copy was made and the viewer shows the rewritten file.
 bool velmora::DirectCopyItem(int index) {
-    if (blnKorean) {
+    if (koreanEdition) {
         Tell(kKoreanTarget);
         return false;
     }
@@ -214,7 +214,7 @@ void velmora::AskDirectCopyPosition(int index) {
         return;
     }
     const auto slot = static_cast<std::size_t>(*block - 1);
-    const int count = index == kSourceItem ? udtKorBlock[slot].count : cmbItem[slot].ListCount();
+    const int count = index == kSourceItem ? koreanBlocks[slot].count : cmbItem[slot].ListCount();
     const auto message =
         AskDirectCopyNumber(side + u" 메세지 항목의 위치 입력 대화상자",
                             side + u" 메세지 항목의 번호를 입력하세요." + Range(count), count);
@@ -252,7 +252,7 @@ bool velmora::StartDirectCopy() {
         Tell(u"복사할 항목의 갯수를 지정해 주세요.");
         return false;
     }
-    const int sourceMessages = udtKorBlock[static_cast<std::size_t>(source->block - 1)].count;
+    const int sourceMessages = koreanBlocks[static_cast<std::size_t>(source->block - 1)].count;
     if (source->message + *count - 1 > sourceMessages) {
         Tell(u"원본 메세지 항목의 위치에서 복사 가능한 항목 숫자를 초과하였습니다.");
         return false;
@@ -304,7 +304,7 @@ void velmora::mnuDtran_Click() {
 
 // True when the texts were transferred and the viewer shows the rewritten file.
 bool velmora::TransferKoreanTexts() {
-    if (blnKorean) {
+    if (koreanEdition) {
         Tell(kKoreanTarget);
         return false;
     }
@@ -330,7 +330,7 @@ bool velmora::TransferKoreanTexts() {
 // Both copy commands refuse a file with offset anomalies, then read the chosen
 // Korean file and the loaded pair.
 std::optional<velmora::CopySources> velmora::ReadCopySources() {
-    if (!strBadOfs.empty()) {
+    if (!offsetAnomalies.empty()) {
         Tell(kBadOffsets);
         return std::nullopt;
     }

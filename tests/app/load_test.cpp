@@ -48,18 +48,18 @@ TEST_F(LoadTest, LoadingAPkPairListsBlocksAndMessagesAndShowsTheFirstMessage) {
     EXPECT_EQ(form.Frame3.Caption, u"메세지 BLOCK01/MSG001의 내용 보기 (bofs:" + U(firstOffset) +
                                        u", ofs:" + U(firstOffset) + u", bsize:" +
                                        U(image.blockStarts[1]) + u")");
-    EXPECT_EQ(form.bytMsg, MessageBytes(PkBlocks(), 1, 1));
+    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 1, 1));
     EXPECT_NE(form.txtView.Text.find(u"B01M001\r\n"), std::u16string::npos);
     EXPECT_NE(form.txtView.Text.find(u"\xB098"), std::u16string::npos)  // 나, in the sample text
-        << Ascii(form.bytMsg).size();
+        << Ascii(form.messageBytes).size();
     EXPECT_TRUE(form.mnuShortcut.Enabled);
     EXPECT_TRUE(form.mnuDtran.Enabled);
     EXPECT_TRUE(form.mnuDcpy.Enabled);
     EXPECT_TRUE(form.cmdOfs.Enabled);
     EXPECT_TRUE(form.cmdFind.Enabled);
     EXPECT_TRUE(form.optEdit.Enabled);
-    EXPECT_FALSE(form.blnKorean);
-    EXPECT_TRUE(form.strBadOfs.empty());
+    EXPECT_FALSE(form.koreanEdition);
+    EXPECT_TRUE(form.offsetAnomalies.empty());
 }
 
 struct Refusal {
@@ -190,7 +190,7 @@ TEST_F(LoadTest, LastMessageOfBlock12StopsBeforeTheTrailerOnlyWhenThereIsOne) {
         options.withTrailer = trailer;
         const GamePair pair = LoadPk(options);
         SelectMessage(12, 135);
-        EXPECT_EQ(form.bytMsg, MessageBytes(PkBlocks(options), 12, 135));
+        EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(options), 12, 135));
         const auto image = BuildMessageFile(PkBlocks(options), trailer);
         const auto blockSize = static_cast<std::int64_t>(image.bytes.size()) -
                                image.blockStarts[11] - (trailer ? 20 : 0);
@@ -211,7 +211,7 @@ TEST_F(LoadTest, OffsetFallIsReportedForTheSelectedBlockOnEveryMessageSelection)
 
     form.cmdLoad_Click();
     EXPECT_TRUE(platform.boxes.empty());  // block 1 is selected
-    EXPECT_EQ(form.strBadOfs, "3:5:" + std::to_string(entry5) + ":");
+    EXPECT_EQ(form.offsetAnomalies, "3:5:" + std::to_string(entry5) + ":");
 
     form.lstBlock.SetListIndex(2);
     EXPECT_EQ(Boxes(),
@@ -221,7 +221,7 @@ TEST_F(LoadTest, OffsetFallIsReportedForTheSelectedBlockOnEveryMessageSelection)
 
     // Message 5 runs to its third separator; message 6 follows the fall: neither is editable.
     form.cmbItem[2].SetListIndex(4);
-    EXPECT_EQ(form.bytMsg, MessageBytes(PkBlocks(), 3, 5));
+    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 3, 5));
     EXPECT_FALSE(form.optEdit.Enabled);
     form.cmbItem[2].SetListIndex(5);
     EXPECT_FALSE(form.optEdit.Enabled);
@@ -249,7 +249,7 @@ TEST_F(LoadTest, KoreanEditionIsAnnouncedOnLoadOnlyAndRestrictsTheMenus) {
               (std::vector<std::u16string>{
                   u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 "
                   u"기능이 제한됩니다."}));
-    EXPECT_TRUE(form.blnKorean);
+    EXPECT_TRUE(form.koreanEdition);
     EXPECT_EQ(form.lstBlock.ListCount(), 12);
     EXPECT_EQ(form.cmbItem[8].ListCount(), 177);
     EXPECT_FALSE(form.mnuDtran.Enabled);
@@ -269,11 +269,11 @@ TEST_F(LoadTest, KoreanEditionIsAnnouncedOnLoadOnlyAndRestrictsTheMenus) {
     // Block 9 runs to the end of the file.
     SelectMessage(9, 1);
     EXPECT_NE(form.Frame3.Caption.find(u"bsize:34432)"), std::u16string::npos);
-    EXPECT_EQ(form.bytMsg, MessageBytes(KoreanBlocks(), 9, 1));
+    EXPECT_EQ(form.messageBytes, MessageBytes(KoreanBlocks(), 9, 1));
 
     // Loading a PK pair afterwards shows the PK menus again.
     LoadPk();
-    EXPECT_FALSE(form.blnKorean);
+    EXPECT_FALSE(form.koreanEdition);
     EXPECT_TRUE(form.mnuS_EvPK.Visible);
     EXPECT_TRUE(form.mnuListEXE[3].Visible);
     EXPECT_TRUE(form.mnuDcpy.Enabled);
@@ -290,7 +290,7 @@ TEST_F(LoadTest, KoreanBlockLimitLandsOnBlock9) {
     EXPECT_TRUE(form.cmbItem[8].Visible);
     EXPECT_FALSE(form.cmbItem[9].Visible);
     EXPECT_EQ(form.Frame3.Caption.rfind(u"메세지 BLOCK09/MSG001의 내용 보기", 0), 0u);
-    EXPECT_EQ(form.bytMsg, MessageBytes(KoreanBlocks(), 9, 1));
+    EXPECT_EQ(form.messageBytes, MessageBytes(KoreanBlocks(), 9, 1));
 }
 
 }  // namespace

@@ -14,16 +14,16 @@ class ShortcutTest : public FormTest {
 TEST_F(ShortcutTest, EventGroupsHaveOneItemPerTableRow) {
     const std::vector<
         std::pair<const controls::MenuGroup*, const std::vector<shortcuts::EventShortcut>*>>
-        groups = {{&form.mnuS_EvOrgi, &form.udtEvOrgi},
-                  {&form.mnuS_EvOrgiC, &form.udtEvOrgiC},
-                  {&form.mnuS_EvePK, &form.udtEvePK},
-                  {&form.mnuS_EvePKC, &form.udtEvePKC}};
+        groups = {{&form.mnuS_EvOrgi, &form.baseEvents},
+                  {&form.mnuS_EvOrgiC, &form.baseGeneralEvents},
+                  {&form.mnuS_EvePK, &form.pkEvents},
+                  {&form.mnuS_EvePKC, &form.pkGeneralEvents}};
     std::vector<std::size_t> sizes;
     for (const auto& [menu, rows] : groups) {
         sizes.push_back(menu->size());
         ASSERT_EQ(menu->size(), rows->size());
         for (std::size_t r = 0; r < rows->size(); ++r) {
-            EXPECT_EQ((*menu)[r].Caption, (*rows)[r].strTitle);
+            EXPECT_EQ((*menu)[r].Caption, (*rows)[r].title);
             EXPECT_EQ((*menu)[r].Index, static_cast<int>(r));
         }
     }
@@ -101,7 +101,7 @@ TEST_F(ShortcutTest, EventShortcutsFollowTheirTableRowsInBothEditions) {
         {&app::velmora::mnuS_EvePK, false},
         {&app::velmora::mnuS_EvePKC, false}};
     const std::vector<const std::vector<shortcuts::EventShortcut>*> tables = {
-        &form.udtEvOrgi, &form.udtEvOrgiC, &form.udtEvePK, &form.udtEvePKC};
+        &form.baseEvents, &form.baseGeneralEvents, &form.pkEvents, &form.pkGeneralEvents};
     for (bool korean : {false, true}) {
         korean ? LoadKorean() : LoadPk();
         for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -111,13 +111,13 @@ TEST_F(ShortcutTest, EventShortcutsFollowTheirTableRowsInBothEditions) {
             const auto& rows = *tables[g];
             for (std::size_t r = 0; r < rows.size(); ++r) {
                 const auto& row = rows[r];
-                if (korean && row.intKorBlock == 0) {
+                if (korean && row.koreanBlock == 0) {
                     continue;  // hidden under the Korean edition
                 }
                 (form.*groups[g].first)[r].Click();
                 const std::pair<int, int> expected =
-                    korean ? std::pair<int, int>{row.intKorBlock, row.intKorMsg}
-                           : std::pair<int, int>{row.intPkBlock, row.intPkMsg};
+                    korean ? std::pair<int, int>{row.koreanBlock, row.koreanMessage}
+                           : std::pair<int, int>{row.pkBlock, row.pkMessage};
                 EXPECT_EQ(Shown(), expected) << g << "/" << r;
             }
         }

@@ -20,8 +20,8 @@ TEST_F(StartupTest, WindowStartsWithItsCaptionsDefaultsAndNothingLoaded) {
     EXPECT_FALSE(form.txtEdit.Enabled);
     EXPECT_EQ(form.Height, 5645);
     EXPECT_EQ(form.lstBlock.ListCount(), 0);
-    EXPECT_EQ(form.udtKorBlock[4].start, 85895);
-    EXPECT_EQ(form.udtKorBlock[8].count, 177);
+    EXPECT_EQ(form.koreanBlocks[4].start, 85895);
+    EXPECT_EQ(form.koreanBlocks[8].count, 177);
     EXPECT_TRUE(platform.boxes.empty());
 }
 
@@ -73,7 +73,7 @@ TEST_F(StartupTest, ClosingThePanelEnablesTheMessageCommandsOnlyOnceBlocksAreLis
 TEST_F(StartupTest, EditPanelCaptionCountsRawBytesAndTheWindowGrows) {
     LoadPk();
     SelectMessage(2, 5);
-    const std::size_t bytes = form.bytMsg.size();
+    const std::size_t bytes = form.messageBytes.size();
     form.OpenEditPanel();
     EXPECT_EQ(form.Frame4.Caption,
               u"MSG005 편집(" + U(static_cast<std::int64_t>(bytes)) + u" byte)");

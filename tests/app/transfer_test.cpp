@@ -383,7 +383,7 @@ TEST_F(TransferTest, DirectCopyReplacesTheRunAndMovesEverythingAfterIt) {
         EXPECT_EQ(OnDisk(pair), Rewritten(before, expected));
         EXPECT_TRUE(LeftoversGone(pair));
         // The viewer shows the copied message from the new file.
-        EXPECT_EQ(form.bytMsg, MessageBytes(expected, c.dstBlock, c.dstFirst));
+        EXPECT_EQ(form.messageBytes, MessageBytes(expected, c.dstBlock, c.dstFirst));
         EXPECT_EQ(Captions()[2], kCountLabel + u" : " + U(c.count));  // the values stay
     }
 }
@@ -459,7 +459,7 @@ TEST_F(TransferTest, DataTransferPutsTheKoreanBaseTextsInBlocksSixToEight) {
     const Pair transferred = Rewritten(before, expected);
     EXPECT_EQ(OnDisk(pair), transferred);
     EXPECT_TRUE(LeftoversGone(pair));
-    EXPECT_EQ(form.bytMsg, MessageBytes(expected, 7, 10));
+    EXPECT_EQ(form.messageBytes, MessageBytes(expected, 7, 10));
 
     // The second time there is nothing left to change.
     Transfer();

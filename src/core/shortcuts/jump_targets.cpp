@@ -52,8 +52,8 @@ Position EditionTarget(const JumpTarget& target, bool korean) {
 }
 
 Position EventTarget(const EventShortcut& row, bool korean) {
-    return korean ? Position{row.intKorBlock, row.intKorMsg}
-                  : Position{row.intPkBlock, row.intPkMsg};
+    return korean ? Position{row.koreanBlock, row.koreanMessage}
+                  : Position{row.pkBlock, row.pkMessage};
 }
 
 std::optional<JumpTarget> NewKingTarget(int index) {

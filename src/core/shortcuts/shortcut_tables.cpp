@@ -107,7 +107,7 @@ std::vector<EventShortcut> MakeTable(std::span<const Row> rows) {
 }
 
 bool HasKoreanPosition(const EventShortcut& row) {
-    return row.intKorBlock != 0;
+    return row.koreanBlock != 0;
 }
 
 std::optional<std::int16_t> FixedCountOf(std::size_t row, std::span<const FixedCount> fixed) {
@@ -127,7 +127,7 @@ std::int16_t DistanceToNextKoreanEvent(const std::vector<EventShortcut>& table, 
     }
     for (std::size_t next = row + 1; next < table.size(); ++next) {
         if (HasKoreanPosition(table[next])) {
-            return static_cast<std::int16_t>(table[next].intKorMsg - table[row].intKorMsg);
+            return static_cast<std::int16_t>(table[next].koreanMessage - table[row].koreanMessage);
         }
     }
     return 0;
@@ -135,7 +135,7 @@ std::int16_t DistanceToNextKoreanEvent(const std::vector<EventShortcut>& table, 
 
 void StoreCounts(std::vector<EventShortcut>& table, std::span<const FixedCount> fixed) {
     for (std::size_t row = 0; row < table.size(); ++row) {
-        table[row].intCount =
+        table[row].directCopyCount =
             FixedCountOf(row, fixed).value_or(DistanceToNextKoreanEvent(table, row));
     }
 }
@@ -145,8 +145,8 @@ void StoreCounts(std::vector<EventShortcut>& table, std::span<const FixedCount> 
 ShortcutTables BuildShortcutTables() {
     ShortcutTables tables{MakeTable(kBaseEvents), MakeTable(kBaseGeneralEvents),
                           MakeTable(kPkEvents), MakeTable(kPkGeneralEvents)};
-    StoreCounts(tables.udtEvOrgi, kBaseEventCounts);
-    StoreCounts(tables.udtEvOrgiC, kBaseGeneralEventCounts);
+    StoreCounts(tables.baseEvents, kBaseEventCounts);
+    StoreCounts(tables.baseGeneralEvents, kBaseGeneralEventCounts);
     return tables;
 }
 

@@ -66,7 +66,7 @@ TEST(JumpTargets, IndexOutsideTheGroupHasNoTarget) {
 }
 
 TEST(JumpTargets, EventRowJumpsToTheLoadedEditionsPosition) {
-    const EventShortcut fallOfSong = BuildShortcutTables().udtEvOrgi[5];
+    const EventShortcut fallOfSong = BuildShortcutTables().baseEvents[5];
     EXPECT_EQ(EventTarget(fallOfSong, true), (Position{5, 101}));
     EXPECT_EQ(EventTarget(fallOfSong, false), (Position{5, 107}));
 }

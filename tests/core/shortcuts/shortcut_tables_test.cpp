@@ -27,15 +27,15 @@ void ExpectRows(const std::vector<EventShortcut>& table, std::span<const Expecte
         const Expected& want = expected[row];
         const EventShortcut& got = table[row];
         if (want.title != nullptr) {
-            EXPECT_EQ(got.strTitle, std::u16string(want.title));
+            EXPECT_EQ(got.title, std::u16string(want.title));
         } else {
-            EXPECT_FALSE(got.strTitle.empty());
+            EXPECT_FALSE(got.title.empty());
         }
-        EXPECT_EQ(got.intPkBlock, want.pkBlock);
-        EXPECT_EQ(got.intPkMsg, want.pkMsg);
-        EXPECT_EQ(got.intKorBlock, want.korBlock);
-        EXPECT_EQ(got.intKorMsg, want.korMsg);
-        EXPECT_EQ(got.intCount, want.count);
+        EXPECT_EQ(got.pkBlock, want.pkBlock);
+        EXPECT_EQ(got.pkMessage, want.pkMsg);
+        EXPECT_EQ(got.koreanBlock, want.korBlock);
+        EXPECT_EQ(got.koreanMessage, want.korMsg);
+        EXPECT_EQ(got.directCopyCount, want.count);
     }
 }
 
@@ -70,7 +70,7 @@ TEST(ShortcutTables, BaseEventsHavePositionsAndPresetCounts) {
         {u"S2 원 오프닝", 5, 446, 5, 422, 22},
         {u"S2 영국 오프닝", 5, 468, 5, 444, 14},
     };
-    ExpectRows(BuildShortcutTables().udtEvOrgi, expected);
+    ExpectRows(BuildShortcutTables().baseEvents, expected);
 }
 
 TEST(ShortcutTables, BaseGeneralEventsHavePositionsAndPresetCounts) {
@@ -82,7 +82,7 @@ TEST(ShortcutTables, BaseGeneralEventsHavePositionsAndPresetCounts) {
         {u"몽골 통일", 8, 770, 8, 562, 9},       {u"유럽 통일", 8, 779, 8, 571, 16},
         {u"세계 통일", 6, 331, 6, 297, 11},      {u"상인/시인/비파", 5, 482, 5, 458, 43},
     };
-    ExpectRows(BuildShortcutTables().udtEvOrgiC, expected);
+    ExpectRows(BuildShortcutTables().baseGeneralEvents, expected);
 }
 
 TEST(ShortcutTables, PkEventsHaveOnlyPkPositions) {
@@ -110,7 +110,7 @@ TEST(ShortcutTables, PkEventsHaveOnlyPkPositions) {
         {u"S4 비잔틴 제국 오프닝", 11, 489, 0, 0, 0},
         {u"S4 프랑스 오프닝", 11, 528, 0, 0, 0},
     };
-    ExpectRows(BuildShortcutTables().udtEvePK, expected);
+    ExpectRows(BuildShortcutTables().pkEvents, expected);
 }
 
 TEST(ShortcutTables, PkGeneralEventsHaveOnlyPkPositions) {
@@ -120,7 +120,7 @@ TEST(ShortcutTables, PkGeneralEventsHaveOnlyPkPositions) {
         {u"제왕의 신탁", 11, 629, 0, 0, 0},
         {u"연명의 비약", 5, 525, 0, 0, 0},
     };
-    ExpectRows(BuildShortcutTables().udtEvePKC, expected);
+    ExpectRows(BuildShortcutTables().pkGeneralEvents, expected);
 }
 
 }  // namespace
