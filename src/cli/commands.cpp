@@ -25,7 +25,7 @@ constexpr int kBarWidth = 20;
 // Opens the pair or tells why not; notes of a settled earlier write go to the error stream.
 std::optional<GameFiles> Open(const GamePaths& paths, Output io) {
     std::string notes;
-    auto opened = OpenGameFiles(paths.exe, paths.msg, paths.startOffset, notes);
+    auto opened = OpenGameFiles(paths, notes);
     if (auto* refusal = std::get_if<Refusal>(&opened)) {
         io.err << refusal->text << "\n";
         return std::nullopt;
@@ -188,7 +188,7 @@ int RunInfo(const GamePaths& paths, Output io) {
         return kExitUnreadable;
     }
     io.out << "판: " << Edition(game->korean) << "\n";
-    io.out << "시작 오프셋: " << game->startOffset << "\n";
+    io.out << "시작 오프셋: " << game->paths.startOffset << "\n";
     io.out << "블록     메세지     크기 / 65535\n";
     const auto sizes = game->BlockSizes();
     for (std::size_t b = 0; b < sizes.size(); ++b) {
@@ -230,9 +230,9 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
     }
     const auto entries = po::ReadCatalogue(game->Text(), request.blocks);
     store::RealFileSystem files;
-    const po::CatalogueWrite write =
-        po::WriteCatalogue(files, request.po, {game->korean, game->startOffset, request.language},
-                           entries, request.fill);
+    const po::CatalogueWrite write = po::WriteCatalogue(
+        files, request.po, {game->korean, game->paths.startOffset, request.language}, entries,
+        request.fill);
     if (!write.error.empty()) {
         io.err << "번역 파일을 만들지 못해 아무것도 쓰지 않았습니다: " << write.error << "\n";
         return kExitUnreadable;
@@ -277,7 +277,7 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
         return kExitUnreadable;
     }
     if (const std::string mismatch =
-            po::HeaderMismatch(read.header, game->korean, game->startOffset);
+            po::HeaderMismatch(read.header, game->korean, game->paths.startOffset);
         !mismatch.empty()) {
         io.err << mismatch << " 아무것도 쓰지 않았습니다.\n";
         return kExitProblems;
@@ -315,12 +315,11 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
     store::RealFileSystem files;
     edit::CommitResult commit;
     const history::RecordedWrite written = history::WriteWithStep(
-        {paths.exe, paths.msg, game->startOffset},
+        game->paths,
         history::RewriteChange(po::ImportStepDescription(plan.changes.size()), game->table,
-                               game->image, game->startOffset, rewrite.table, rewrite.image),
+                               game->image, game->paths.startOffset, rewrite.table, rewrite.image),
         history::KeptSteps(), files, [&] {
-            commit = po::CommitRewritten({paths.exe, paths.msg, game->startOffset}, game->Text(),
-                                         rewrite, files);
+            commit = po::CommitRewritten(game->paths, game->Text(), rewrite, files);
             return history::WriteOutcome{commit.ok() || commit.newPairInPlace,
                                          {commit.file, commit.error}};
         });

@@ -31,20 +31,17 @@ std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem:
     return failure.ok() ? std::string() : RefusalLines(failure);
 }
 
-std::variant<GameFiles, Refusal> OpenGameFiles(const std::filesystem::path& exe,
-                                               const std::filesystem::path& msg,
-                                               std::int32_t startOffset, std::string& notes) {
+std::variant<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths, std::string& notes) {
     store::RealFileSystem files;
     load::DiskReads reads;
-    const load::Loaded loaded = load::Load({exe, msg, startOffset, true}, files, reads);
+    const load::Loaded loaded =
+        load::Load({paths.exe, paths.msg, paths.startOffset, true}, files, reads);
     notes = TerminalText(loaded.settled.notice);
     if (!loaded.ok()) {
         return Refusal{RefusalLines(loaded.failure)};
     }
     GameFiles game;
-    game.exe = exe;
-    game.msg = msg;
-    game.startOffset = startOffset;
+    game.paths = paths;
     game.table = *loaded.table;
     game.check = loaded.check;
     game.image = *loaded.image;

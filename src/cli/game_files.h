@@ -11,14 +11,13 @@
 #include "core/po/catalogue.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
+#include "core/store/game_paths.h"
 #include "core/store/layout.h"
 
 namespace velmora::cli {
 
 struct GameFiles {
-    std::filesystem::path exe;
-    std::filesystem::path msg;
-    std::int32_t startOffset = 0;
+    store::GamePaths paths;
     store::BlockTable table{};
     store::TableCheck check;
     store::Bytes image;
@@ -45,8 +44,6 @@ std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem:
 
 // The window's load: checks the paths and the executable's length, settles a write an earlier
 // run left unfinished (telling `notes` what it did), reads the table and every block header.
-std::variant<GameFiles, Refusal> OpenGameFiles(const std::filesystem::path& exe,
-                                               const std::filesystem::path& msg,
-                                               std::int32_t startOffset, std::string& notes);
+std::variant<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths, std::string& notes);
 
 }  // namespace velmora::cli

@@ -1,5 +1,6 @@
 // A file opened for positioned reads: the one piece of the reading side that differs between
-// POSIX and Windows (read_only_file_posix.cpp, read_only_file_win32.cpp).
+// POSIX and Windows (read_only_file_posix.cpp, read_only_file_win32.cpp; what both share is in
+// read_only_file.cpp).
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,11 @@ class ReadOnlyFile {
                                       std::size_t count) const;
 
   private:
+    // One read of the system at `pos`: the number read (0 at the end), or nullopt when it
+    // fails. Each system's file holds it; ReadAt repeats it.
+    std::optional<std::size_t> ReadOnce(std::uint64_t pos, std::uint8_t* out,
+                                        std::size_t count) const;
+
     std::intptr_t handle_;  // a descriptor on POSIX, a HANDLE on Windows
 };
 

@@ -44,27 +44,17 @@ std::optional<std::uint64_t> ReadOnlyFile::Size() const {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::optional<std::size_t> ReadOnlyFile::ReadAt(std::uint64_t pos, std::uint8_t* out,
-                                                std::size_t count) const {
-    if (!IsOpen()) {
-        return std::nullopt;
-    }
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            ::pread(Descriptor(handle_), out + done, count - done, static_cast<off_t>(pos + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
+std::optional<std::size_t> ReadOnlyFile::ReadOnce(std::uint64_t pos, std::uint8_t* out,
+                                                  std::size_t count) const {
+    for (;;) {
+        const ssize_t n = ::pread(Descriptor(handle_), out, count, static_cast<off_t>(pos));
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
         }
-        if (n < 0) {
+        if (errno != EINTR) {
             return std::nullopt;
         }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
     }
-    return done;
 }
 
 }  // namespace velmora::store

@@ -49,33 +49,22 @@ std::optional<std::uint64_t> ReadOnlyFile::Size() const {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::optional<std::size_t> ReadOnlyFile::ReadAt(std::uint64_t pos, std::uint8_t* out,
-                                                std::size_t count) const {
-    if (!IsOpen()) {
+std::optional<std::size_t> ReadOnlyFile::ReadOnce(std::uint64_t pos, std::uint8_t* out,
+                                                  std::size_t count) const {
+    // On a handle opened without FILE_FLAG_OVERLAPPED the offset in OVERLAPPED makes this a
+    // positioned read (pread) that returns when it is done.
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(pos >> 32);
+    const auto wanted = static_cast<DWORD>(std::min(count, kLargestRead));
+    DWORD read = 0;
+    if (!::ReadFile(HandleOf(handle_), out, wanted, &read, &where)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) {
+            return 0;
+        }
         return std::nullopt;
     }
-    std::size_t done = 0;
-    while (done < count) {
-        // On a handle opened without FILE_FLAG_OVERLAPPED the offset in OVERLAPPED makes this
-        // a positioned read (pread) that returns when it is done.
-        const std::uint64_t at = pos + done;
-        OVERLAPPED where{};
-        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-        where.OffsetHigh = static_cast<DWORD>(at >> 32);
-        const auto wanted = static_cast<DWORD>(std::min(count - done, kLargestRead));
-        DWORD read = 0;
-        if (!::ReadFile(HandleOf(handle_), out + done, wanted, &read, &where)) {
-            if (::GetLastError() == ERROR_HANDLE_EOF) {
-                break;
-            }
-            return std::nullopt;
-        }
-        if (read == 0) {
-            break;
-        }
-        done += read;
-    }
-    return done;
+    return read;
 }
 
 }  // namespace velmora::store
