@@ -1,7 +1,8 @@
 // The layout of the message file, in one place: reading the block headers into an index
-// (blocks, offset entries, falls, where each message lies) and writing blocks of message
-// bytes back into a file image with its new block table. The viewer, every rewrite, Direct
-// Copy and Data Transfer go through it.
+// (layout_index.cpp: blocks, offset entries, falls), where each message lies
+// (layout_messages.cpp), and writing blocks of message bytes back into a file image with its
+// new block table (layout_splice.cpp). The viewer, every rewrite, Direct Copy and Data Transfer
+// go through it.
 #pragma once
 
 #include <array>
