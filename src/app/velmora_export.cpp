@@ -2,7 +2,6 @@
 // extracted to and applied from "-b1.txt" and "-b2.txt".
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "app/form_text.h"
 #include "app/velmora.h"
@@ -12,6 +11,7 @@
 #include "core/export/exe_lists.h"
 #include "core/export/list_file.h"
 #include "core/export/message_lists.h"
+#include "core/result/result.h"
 
 namespace velmora::app {
 
@@ -75,7 +75,7 @@ std::u16string ExtractExeList(store::FileSystem& files, const std::u16string& ex
 }
 
 // The new bytes of the list's region, or the message that refuses the file.
-using Repacked = std::variant<store::Bytes, std::u16string>;
+using Repacked = Result<store::Bytes, std::u16string>;
 
 template <typename Entry>
 Repacked Repack(const lists::ListFile<Entry>& file, const lists::ListPlace& place, bool characters,
@@ -84,15 +84,15 @@ Repacked Repack(const lists::ListFile<Entry>& file, const lists::ListPlace& plac
                                                     const lists::ListPlace&)) {
     switch (file.fault) {
         case lists::ReadFault::Unreadable:
-            return unreadable;
+            return Unexpected(unreadable);
         case lists::ReadFault::Problem:
-            return file.problemText + u"에서 문제가 발견되었습니다.";
+            return Unexpected(file.problemText + u"에서 문제가 발견되었습니다.");
         case lists::ReadFault::None:
             break;
     }
     auto region = pack(file.entries, place);
     if (!region) {
-        return ListName(characters) + u"의 전체 길이가 너무 큽니다.";
+        return Unexpected(ListName(characters) + u"의 전체 길이가 너무 큽니다.");
     }
     return std::move(*region);
 }
@@ -105,7 +105,7 @@ Repacked PackExeList(const std::u16string& exe, const lists::ListPlace& place, b
     const auto text =
         store::IsOrdinaryFile(textPath) ? store::ReadWholeFile(textPath) : std::nullopt;
     if (!text) {
-        return unreadable;
+        return Unexpected(unreadable);
     }
     return characters
                ? Repack(lists::ReadCharacterFile(*text), place, true, unreadable,
@@ -273,11 +273,11 @@ void velmora::mnuListEXE_Click(int index) {
 void velmora::ApplyExeList(const lists::ListPlace& place, bool characters) {
     const std::u16string exe = txtSrc[0].Text;
     const Repacked repacked = PackExeList(exe, place, characters);
-    if (const auto* refusal = std::get_if<std::u16string>(&repacked)) {
-        Tell(*refusal);
+    if (!repacked) {
+        Tell(repacked.error());
         return;
     }
-    const auto& bytes = std::get<store::Bytes>(repacked);
+    const store::Bytes& bytes = *repacked;
     const auto old = store::ReadBytesAt(ExePath(), place.tableStart, bytes.size());
     if (!old) {
         Tell(u"실행파일을 읽을 수 없습니다.\r\n" + exe);

@@ -158,9 +158,8 @@ void velmora::mnuPoImport_Click() {
     if (!file) {
         return;
     }
-    if (const std::string mismatch = po::HeaderMismatch(read.header, koreanEdition, *StartOffset());
-        !mismatch.empty()) {
-        Tell(Utf16(mismatch) + u"\r\n아무것도 쓰지 않았습니다.");
+    if (const auto header = po::CheckHeader(read.header, koreanEdition, *StartOffset()); !header) {
+        Tell(Utf16(header.error()) + u"\r\n아무것도 쓰지 않았습니다.");
         return;
     }
     po::ImportOptions options;

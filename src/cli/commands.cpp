@@ -24,16 +24,15 @@ constexpr int kBarWidth = 20;
 
 // Opens the pair or tells why not; notes of a settled earlier write go to the error stream.
 std::optional<GameFiles> Open(const GamePaths& paths, Output io) {
-    std::string notes;
-    auto opened = OpenGameFiles(paths, notes);
-    if (auto* refusal = std::get_if<Refusal>(&opened)) {
-        io.err << refusal->text << "\n";
+    auto opened = OpenGameFiles(paths);
+    if (!opened) {
+        io.err << opened.error().text << "\n";
         return std::nullopt;
     }
-    if (!notes.empty()) {
-        io.err << notes << "\n";
+    if (!opened->settledNotes.empty()) {
+        io.err << opened->settledNotes << "\n";
     }
-    return std::get<GameFiles>(std::move(opened));
+    return std::move(opened).value();
 }
 
 std::string Bar(std::int64_t size) {
@@ -82,30 +81,32 @@ void PrintLeftOut(const std::string& poName, const po::ImportPlan& plan, std::os
     PrintProblems(poName, plan.conflicts, out);
 }
 
-// Why the catalogue at `po` may not be written over, or empty: a file that is no ordinary
-// file is never replaced; one that holds translations (or cannot be read as a catalogue)
-// only with --force.
-std::string OverwriteRefusal(const std::filesystem::path& po, bool force) {
+// Whether the catalogue at `po` may be written over: a file that is no ordinary file is never
+// replaced; one that holds translations (or cannot be read as a catalogue) only with --force.
+Result<void, Refusal> CheckOverwrite(const std::filesystem::path& po, bool force) {
     std::error_code error;
     if (!std::filesystem::exists(po, error)) {
         return {};
     }
     if (!store::IsOrdinaryFile(po)) {
-        return "보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다: " + store::Utf8Of(po);
+        return Unexpected(
+            Refusal{"보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다: " + store::Utf8Of(po)});
     }
     if (force) {
         return {};
     }
     const auto translated = po::TranslatedEntries(po);
     if (!translated) {
-        return store::Utf8Of(po) +
-               "은(는) 번역 파일로 읽을 수 없는 파일입니다. 덮어쓰려면 --force를 붙이세요.";
+        return Unexpected(
+            Refusal{store::Utf8Of(po) +
+                    "은(는) 번역 파일로 읽을 수 없는 파일입니다. 덮어쓰려면 --force를 붙이세요."});
     }
     if (*translated == 0) {
         return {};
     }
-    return store::Utf8Of(po) + "에 번역된 항목이 " + std::to_string(*translated) +
-           "개 있습니다. 덮어쓰면 그 번역이 사라집니다. 덮어쓰려면 --force를 붙이세요.";
+    return Unexpected(
+        Refusal{store::Utf8Of(po) + "에 번역된 항목이 " + std::to_string(*translated) +
+                "개 있습니다. 덮어쓰면 그 번역이 사라집니다. 덮어쓰려면 --force를 붙이세요."});
 }
 
 void PrintWriteFailure(const store::WriteResult& failure, std::ostream& err) {
@@ -158,24 +159,27 @@ std::vector<std::string> HistoryLines(const history::Listing& listing) {
     return texts;
 }
 
-// Why the planned undo cannot go on, or empty when it can.
-std::string UndoRefusal(const history::Listing& listing, const history::UndoPlanResult& planned,
-                        const UndoRequest& request) {
+// Whether the planned undo can go on.
+Result<void, Refusal> CheckUndo(const history::Listing& listing,
+                                const history::UndoPlanResult& planned,
+                                const UndoRequest& request) {
     if (planned.refusal == history::UndoRefusal::DamagedStep) {
-        return "되돌릴 단계나 그보다 새 단계가 손상되었거나, 그 단계가 남긴 옛 메세지 파일이 "
-               "바뀌어 되돌릴 수 없습니다. (velmora-cli history로 확인하세요.)";
+        return Unexpected(
+            Refusal{"되돌릴 단계나 그보다 새 단계가 손상되었거나, 그 단계가 남긴 옛 메세지 파일이 "
+                    "바뀌어 되돌릴 수 없습니다. (velmora-cli history로 확인하세요.)"});
     }
     if (listing.steps.empty()) {
-        return "되돌릴 변경 기록이 없습니다.";
+        return Unexpected(Refusal{"되돌릴 변경 기록이 없습니다."});
     }
     if (request.steps > listing.steps.size()) {
-        return "변경 기록에 되돌릴 수 있는 단계는 " + std::to_string(listing.steps.size()) +
-               "개입니다.";
+        return Unexpected(Refusal{"변경 기록에 되돌릴 수 있는 단계는 " +
+                                  std::to_string(listing.steps.size()) + "개입니다."});
     }
     if (planned.plan.filesChanged && !request.force) {
-        return "두 파일이 기록된 마지막 변경 뒤에 다른 프로그램이나 기록되지 않은 쓰기로 "
-               "바뀌었습니다. 되돌리면 그 변경도 사라집니다. 그래도 되돌리려면 --force를 "
-               "붙이세요.";
+        return Unexpected(
+            Refusal{"두 파일이 기록된 마지막 변경 뒤에 다른 프로그램이나 기록되지 않은 쓰기로 "
+                    "바뀌었습니다. 되돌리면 그 변경도 사라집니다. 그래도 되돌리려면 --force를 "
+                    "붙이세요."});
     }
     return {};
 }
@@ -214,8 +218,8 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
                << "\n";
         return kExitUnreadable;
     }
-    if (const std::string refusal = OverwriteRefusal(request.po, request.force); !refusal.empty()) {
-        io.err << refusal << " 아무것도 쓰지 않았습니다.\n";
+    if (const auto overwrite = CheckOverwrite(request.po, request.force); !overwrite) {
+        io.err << overwrite.error().text << " 아무것도 쓰지 않았습니다.\n";
         return kExitProblems;
     }
     const auto game = Open(paths, io);
@@ -276,10 +280,9 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
         }
         return kExitUnreadable;
     }
-    if (const std::string mismatch =
-            po::HeaderMismatch(read.header, game->korean, game->paths.startOffset);
-        !mismatch.empty()) {
-        io.err << mismatch << " 아무것도 쓰지 않았습니다.\n";
+    if (const auto header = po::CheckHeader(read.header, game->korean, game->paths.startOffset);
+        !header) {
+        io.err << header.error() << " 아무것도 쓰지 않았습니다.\n";
         return kExitProblems;
     }
     const po::ImportPlan plan =
@@ -336,8 +339,8 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
 }
 
 int RunHistory(const GamePaths& paths, Output io) {
-    if (const std::string refusal = PathRefusal(paths.exe, paths.msg); !refusal.empty()) {
-        io.err << refusal << "\n";
+    if (const auto checked = CheckPaths(paths.exe, paths.msg); !checked) {
+        io.err << checked.error().text << "\n";
         return kExitUnreadable;
     }
     const history::Listing listing = history::ListSteps(paths.msg);
@@ -366,8 +369,8 @@ int RunUndo(const GamePaths& paths, const UndoRequest& request, Output io) {
     const history::Pair files{*exe, game->image};
     const history::Listing listing = history::ListSteps(paths.msg);
     const history::UndoPlanResult planned = history::PlanUndo(listing, request.steps, files);
-    if (const std::string refusal = UndoRefusal(listing, planned, request); !refusal.empty()) {
-        io.err << refusal << " 아무것도 바꾸지 않았습니다.\n";
+    if (const auto undoable = CheckUndo(listing, planned, request); !undoable) {
+        io.err << undoable.error().text << " 아무것도 바꾸지 않았습니다.\n";
         return kExitProblems;
     }
     if (planned.plan.filesChanged) {

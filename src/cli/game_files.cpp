@@ -26,19 +26,22 @@ std::string TerminalText(const std::u16string& text) {
     return utf8;
 }
 
-std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem::path& msg) {
+Result<void, Refusal> CheckPaths(const std::filesystem::path& exe,
+                                 const std::filesystem::path& msg) {
     const load::Failure failure = load::CheckPaths(exe, msg);
-    return failure.ok() ? std::string() : RefusalLines(failure);
+    if (!failure.ok()) {
+        return Unexpected(Refusal{RefusalLines(failure)});
+    }
+    return {};
 }
 
-std::variant<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths, std::string& notes) {
+Result<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths) {
     store::RealFileSystem files;
     load::DiskReads reads;
     const load::Loaded loaded =
         load::Load({paths.exe, paths.msg, paths.startOffset, true}, files, reads);
-    notes = TerminalText(loaded.settled.notice);
     if (!loaded.ok()) {
-        return Refusal{RefusalLines(loaded.failure)};
+        return Unexpected(Refusal{RefusalLines(loaded.failure)});
     }
     GameFiles game;
     game.paths = paths;
@@ -48,6 +51,7 @@ std::variant<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths, st
     game.index = *loaded.index;
     game.korean = loaded.korean;
     game.blockSizes = loaded.BlockSizes();
+    game.settledNotes = TerminalText(loaded.settled.notice);
     return game;
 }
 

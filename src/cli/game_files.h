@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "core/load/load.h"
 #include "core/po/catalogue.h"
+#include "core/result/result.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
 #include "core/store/game_paths.h"
@@ -24,13 +24,16 @@ struct GameFiles {
     store::MessageIndex index;
     bool korean = false;
     std::vector<std::int64_t> blockSizes;  // each block the edition has (9 or 12)
+    // What the load did to settle a write an earlier run left unfinished (UTF-8 lines for a
+    // terminal); empty when there was none.
+    std::string settledNotes;
 
     po::GameText Text() const { return po::GameText{image, &table, &index, korean}; }
     std::vector<std::int64_t> BlockSizes() const { return blockSizes; }
 };
 
-// What the load refused, in the window's words with the file and the likely cause (UTF-8,
-// lines for a terminal).
+// Why a command does not go on, in lines for a terminal (UTF-8): what the load refused, in the
+// window's words with the file and the likely cause, or what a command refuses itself.
 struct Refusal {
     std::string text;
 };
@@ -38,12 +41,14 @@ struct Refusal {
 // The window's words for a terminal: UTF-8, "\r\n" as "\n".
 std::string TerminalText(const std::u16string& text);
 
-// The window's refusal of blank or wrong paths with the file and the cause, or empty when both
-// name ordinary files.
-std::string PathRefusal(const std::filesystem::path& exe, const std::filesystem::path& msg);
+// Both paths name ordinary files, or the window's refusal of blank or wrong paths with the file
+// and the cause.
+Result<void, Refusal> CheckPaths(const std::filesystem::path& exe,
+                                 const std::filesystem::path& msg);
 
 // The window's load: checks the paths and the executable's length, settles a write an earlier
-// run left unfinished (telling `notes` what it did), reads the table and every block header.
-std::variant<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths, std::string& notes);
+// run left unfinished (saying what it did in the files' settledNotes), reads the table and
+// every block header.
+Result<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths);
 
 }  // namespace velmora::cli

@@ -390,14 +390,14 @@ std::string HeaderOrigin(const CatalogueHeader& catalogue) {
            "에서 내보낸 것입니다. 다른 판의 게임 파일이면 그 판에서 내보낸 번역 파일을 쓰세요.";
 }
 
-std::string HeaderMismatch(const std::optional<CatalogueHeader>& catalogue, bool korean,
-                           std::int32_t startOffset) {
+Result<void, std::string> CheckHeader(const std::optional<CatalogueHeader>& catalogue, bool korean,
+                                      std::int32_t startOffset) {
     if (!catalogue || (catalogue->korean == korean && catalogue->startOffset == startOffset)) {
         return {};
     }
-    return "이 번역 파일은 " + EditionName(catalogue->korean, catalogue->startOffset) +
-           "에서 내보낸 것이라 " + EditionName(korean, startOffset) +
-           "에 적용할 수 없습니다. 그 게임 파일에서 내보낸 번역 파일을 쓰세요.";
+    return Unexpected("이 번역 파일은 " + EditionName(catalogue->korean, catalogue->startOffset) +
+                      "에서 내보낸 것이라 " + EditionName(korean, startOffset) +
+                      "에 적용할 수 없습니다. 그 게임 파일에서 내보낸 번역 파일을 쓰세요.");
 }
 
 ImportPlan PlanImport(const GameText& game, const std::vector<PoEntry>& entries,

@@ -11,6 +11,7 @@
 
 #include "core/po/catalogue.h"
 #include "core/po/po_file.h"
+#include "core/result/result.h"
 #include "core/store/file_io.h"
 
 namespace velmora::po {
@@ -62,10 +63,10 @@ struct ImportPlan {
     bool ok() const { return problems.empty(); }
 };
 
-// Why a catalogue whose header names another edition or start offset than the loaded files'
-// cannot be applied to them; empty when it names theirs, or none.
-std::string HeaderMismatch(const std::optional<CatalogueHeader>& catalogue, bool korean,
-                           std::int32_t startOffset);
+// Whether a catalogue may be applied to the loaded files: its header names their edition and
+// start offset, or none; else why not (a catalogue from another edition or start offset).
+Result<void, std::string> CheckHeader(const std::optional<CatalogueHeader>& catalogue, bool korean,
+                                      std::int32_t startOffset);
 
 // "이 번역 파일은 도르벤4PK 메세지 파일(시작 오프셋 1949984)에서 내보낸 것입니다. ..."
 std::string HeaderOrigin(const CatalogueHeader& catalogue);
