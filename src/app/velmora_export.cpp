@@ -115,7 +115,7 @@ Repacked PackExeList(const std::u16string& exe, const lists::ListPlace& place, b
 
 // What the window says after the journaled write of a list.
 std::u16string ExeListWritten(const std::u16string& exe, const edit::CommitResult& written) {
-    if (written.failure == edit::CommitFailure::Journal && written.error == 0) {
+    if (written.failure == edit::CommitFailure::Journal && written.error.code == 0) {
         return u"기록 파일 때문에 적용하지 못했습니다. 남은 기록 파일이 있으면 데이터를 다시 "
                u"불러와 마무리하고, 없으면 그 폴더에 쓸 수 있는지 확인하세요.\r\n" +
                written.file.u16string();

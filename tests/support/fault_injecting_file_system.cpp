@@ -9,6 +9,9 @@ namespace {
 ByteSpan FirstHalf(ByteSpan bytes) {
     return bytes.first(bytes.size() / 2);
 }
+
+// The failure of an operation that fails without doing anything.
+constexpr auto Failure = [](int error) { return SystemFailure(error); };
 }  // namespace
 
 bool FaultInjectingFileSystem::Uncounted(const std::filesystem::path& path) const {
@@ -20,89 +23,91 @@ bool FaultInjectingFileSystem::Uncounted(const std::filesystem::path& path) cons
     return mark == uncounted_.end();
 }
 
-int FaultInjectingFileSystem::Open(const std::filesystem::path& path, OpenMode mode) {
-    const int handle = Step(
+SystemResult<int> FaultInjectingFileSystem::Open(const std::filesystem::path& path, OpenMode mode) {
+    const SystemResult<int> handle = Step(
         Operation::Open, EIO,
-        [&] {
-            return !refusedPath_.empty() && path == refusedPath_ ? -refusedError_
-                                                                 : inner_.Open(path, mode);
+        [&]() -> SystemResult<int> {
+            if (!refusedPath_.empty() && path == refusedPath_) {
+                return SystemFailure(refusedError_);
+            }
+            return inner_.Open(path, mode);
         },
-        [](int error) { return -error; }, Uncounted(path));
-    if (handle >= 0 && Uncounted(path)) {
-        uncountedHandles_.insert(handle);
+        [](int error) -> SystemResult<int> { return SystemFailure(error); }, Uncounted(path));
+    if (handle && Uncounted(path)) {
+        uncountedHandles_.insert(*handle);
     }
     return handle;
 }
 
-std::int64_t FaultInjectingFileSystem::ChoppyWrite(int handle, ByteSpan bytes, std::uint64_t pos) {
+SystemResult<std::size_t> FaultInjectingFileSystem::ChoppyWrite(int handle, ByteSpan bytes,
+                                                                std::uint64_t pos) {
     interruptNext_ = !interruptNext_;
     if (!interruptNext_) {
-        return -EINTR;
+        return SystemFailure(EINTR);
     }
     const std::size_t part = bytes.size() > 1 ? bytes.size() / 2 : bytes.size();
     return inner_.Write(handle, bytes.first(part), pos);
 }
 
-std::int64_t FaultInjectingFileSystem::Write(int handle, ByteSpan bytes, std::uint64_t pos) {
+SystemResult<std::size_t> FaultInjectingFileSystem::Write(int handle, ByteSpan bytes,
+                                                          std::uint64_t pos) {
     return Step(
         Operation::Write, ENOSPC,
         [&] {
             return choppy_ ? ChoppyWrite(handle, bytes, pos) : inner_.Write(handle, bytes, pos);
         },
-        [&](int error) -> std::int64_t {
+        [&](int error) -> SystemResult<std::size_t> {
             inner_.Write(handle, FirstHalf(bytes), pos);
-            return -error;
+            return SystemFailure(error);
         },
         Uncounted(handle));
 }
 
-int FaultInjectingFileSystem::Sync(int handle) {
+SystemResult<> FaultInjectingFileSystem::Sync(int handle) {
     return Step(
-        Operation::Sync, EIO, [&] { return inner_.Sync(handle); }, [](int error) { return -error; },
-        Uncounted(handle));
+        Operation::Sync, EIO, [&] { return inner_.Sync(handle); }, Failure, Uncounted(handle));
 }
 
-int FaultInjectingFileSystem::Close(int handle) {
+SystemResult<> FaultInjectingFileSystem::Close(int handle) {
     const bool uncounted = Uncounted(handle);
     uncountedHandles_.erase(handle);
     return Step(
         Operation::Close, EIO, [&] { return inner_.Close(handle); },
-        [&](int error) {
+        [&](int error) -> SystemResult<> {
             inner_.Close(handle);
-            return -error;
+            return SystemFailure(error);
         },
         uncounted);
 }
 
-int FaultInjectingFileSystem::CopyAttributes(int handle, const std::filesystem::path& model) {
+SystemResult<> FaultInjectingFileSystem::CopyAttributes(int handle,
+                                                        const std::filesystem::path& model) {
     return Step(
         Operation::CopyAttributes, EIO, [&] { return inner_.CopyAttributes(handle, model); },
-        [](int error) { return -error; }, Uncounted(handle));
+        Failure, Uncounted(handle));
 }
 
-int FaultInjectingFileSystem::Rename(const std::filesystem::path& from,
-                                     const std::filesystem::path& to) {
+SystemResult<> FaultInjectingFileSystem::Rename(const std::filesystem::path& from,
+                                                const std::filesystem::path& to) {
     return Step(
-        Operation::Rename, EIO, [&] { return inner_.Rename(from, to); },
-        [](int error) { return -error; }, Uncounted(to));
+        Operation::Rename, EIO, [&] { return inner_.Rename(from, to); }, Failure, Uncounted(to));
 }
 
-int FaultInjectingFileSystem::Remove(const std::filesystem::path& path) {
+SystemResult<> FaultInjectingFileSystem::Remove(const std::filesystem::path& path) {
     return Step(
-        Operation::Remove, EIO, [&] { return inner_.Remove(path); },
-        [](int error) { return -error; }, Uncounted(path));
+        Operation::Remove, EIO, [&] { return inner_.Remove(path); }, Failure, Uncounted(path));
 }
 
-int FaultInjectingFileSystem::SyncFolder(const std::filesystem::path& folder) {
+SystemResult<> FaultInjectingFileSystem::SyncFolder(const std::filesystem::path& folder) {
     return Step(
-        Operation::SyncFolder, EIO, [&] { return inner_.SyncFolder(folder); },
-        [](int error) { return -error; }, Uncounted(folder));
+        Operation::SyncFolder, EIO, [&] { return inner_.SyncFolder(folder); }, Failure,
+        Uncounted(folder));
 }
 
-int FaultInjectingFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
+SystemResult<> FaultInjectingFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
     return Step(
         Operation::CheckFolderWritable, EACCES, [&] { return inner_.CheckFolderWritable(folder); },
-        [](int error) { return -error; }, Uncounted(folder));
+        Failure, Uncounted(folder));
 }
 
 std::optional<Bytes> FaultInjectingFileSystem::ReadFile(const std::filesystem::path& path) {
@@ -124,29 +129,29 @@ bool FaultInjectingFileSystem::Exists(const std::filesystem::path& path) {
         Uncounted(path));
 }
 
-int FaultInjectingFileSystem::MakeFolder(const std::filesystem::path& folder) {
+SystemResult<> FaultInjectingFileSystem::MakeFolder(const std::filesystem::path& folder) {
     return Step(
-        Operation::MakeFolder, EIO, [&] { return inner_.MakeFolder(folder); },
-        [](int error) { return -error; }, Uncounted(folder));
+        Operation::MakeFolder, EIO, [&] { return inner_.MakeFolder(folder); }, Failure,
+        Uncounted(folder));
 }
 
-int FaultInjectingFileSystem::RemoveFolder(const std::filesystem::path& folder) {
+SystemResult<> FaultInjectingFileSystem::RemoveFolder(const std::filesystem::path& folder) {
     return Step(
-        Operation::RemoveFolder, EIO, [&] { return inner_.RemoveFolder(folder); },
-        [](int error) { return -error; }, Uncounted(folder));
+        Operation::RemoveFolder, EIO, [&] { return inner_.RemoveFolder(folder); }, Failure,
+        Uncounted(folder));
 }
 
-int FaultInjectingFileSystem::Link(const std::filesystem::path& existing,
-                                   const std::filesystem::path& link) {
+SystemResult<> FaultInjectingFileSystem::Link(const std::filesystem::path& existing,
+                                              const std::filesystem::path& link) {
     return Step(
-        Operation::Link, EIO, [&] { return inner_.Link(existing, link); },
-        [](int error) { return -error; }, Uncounted(link));
+        Operation::Link, EIO, [&] { return inner_.Link(existing, link); }, Failure,
+        Uncounted(link));
 }
 
-int FaultInjectingFileSystem::TryLock(const std::filesystem::path& lockFile) {
+SystemResult<int> FaultInjectingFileSystem::TryLock(const std::filesystem::path& lockFile) {
     return Step(
-        Operation::TryLock, EIO, [&] { return inner_.TryLock(lockFile); },
-        [](int error) { return -error; }, Uncounted(lockFile));
+        Operation::TryLock, EIO, [&] { return inner_.TryLock(lockFile); }, Failure,
+        Uncounted(lockFile));
 }
 
 }  // namespace velmora::store

@@ -38,7 +38,7 @@ class FaultInjectingFileSystem final : public FileSystem {
     explicit FaultInjectingFileSystem(FileSystem& inner, int failAt = 0)
         : inner_(inner), failAt_(failAt) {}
 
-    // Also fails the nth operation of this kind, with -error (a write still stores half of
+    // Also fails the nth operation of this kind, with `error` (a write still stores half of
     // its bytes first).
     void FailNth(Operation kind, int nth, int error) {
         failKind_ = kind;
@@ -49,7 +49,7 @@ class FaultInjectingFileSystem final : public FileSystem {
     // FailNth counts no operation on a path under this folder, nor on a handle opened there,
     // so that a test can aim at the writes that follow another writer's (a history step's).
     void CountNothingUnder(const std::filesystem::path& folder) { uncounted_ = folder; }
-    // Every opening of this file fails with -error, as for a file the user may not write.
+    // Every opening of this file fails with `error`, as for a file the user may not write.
     void RefuseOpening(const std::filesystem::path& path, int error) {
         refusedPath_ = path;
         refusedError_ = error;
@@ -63,44 +63,46 @@ class FaultInjectingFileSystem final : public FileSystem {
     // Whether an operation was made to fail.
     bool failed() const { return failed_; }
 
-    int Open(const std::filesystem::path& path, OpenMode mode) override;
-    std::int64_t Write(int handle, ByteSpan bytes, std::uint64_t pos) override;
-    int Sync(int handle) override;
-    int Close(int handle) override;
-    int CopyAttributes(int handle, const std::filesystem::path& model) override;
-    int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    int Remove(const std::filesystem::path& path) override;
-    int SyncFolder(const std::filesystem::path& folder) override;
-    int CheckFolderWritable(const std::filesystem::path& folder) override;
+    SystemResult<int> Open(const std::filesystem::path& path, OpenMode mode) override;
+    SystemResult<std::size_t> Write(int handle, ByteSpan bytes, std::uint64_t pos) override;
+    SystemResult<> Sync(int handle) override;
+    SystemResult<> Close(int handle) override;
+    SystemResult<> CopyAttributes(int handle, const std::filesystem::path& model) override;
+    SystemResult<> Rename(const std::filesystem::path& from,
+                          const std::filesystem::path& to) override;
+    SystemResult<> Remove(const std::filesystem::path& path) override;
+    SystemResult<> SyncFolder(const std::filesystem::path& folder) override;
+    SystemResult<> CheckFolderWritable(const std::filesystem::path& folder) override;
     std::optional<Bytes> ReadFile(const std::filesystem::path& path) override;
     std::optional<Bytes> ReadAt(const std::filesystem::path& path, std::uint64_t pos,
                                 std::size_t count) override;
     // A failing check answers "exists", the answer that makes a careful caller stop.
     bool Exists(const std::filesystem::path& path) override;
-    int MakeFolder(const std::filesystem::path& folder) override;
-    int RemoveFolder(const std::filesystem::path& folder) override;
-    int Link(const std::filesystem::path& existing, const std::filesystem::path& link) override;
-    // A failing lock reports an I/O error (FailNth can make it -EAGAIN, a lock held by
+    SystemResult<> MakeFolder(const std::filesystem::path& folder) override;
+    SystemResult<> RemoveFolder(const std::filesystem::path& folder) override;
+    SystemResult<> Link(const std::filesystem::path& existing,
+                        const std::filesystem::path& link) override;
+    // A failing lock reports an I/O error (FailNth can make it EAGAIN, a lock held by
     // another writer). Unlock is not counted: it cannot fail.
-    int TryLock(const std::filesystem::path& lockFile) override;
+    SystemResult<int> TryLock(const std::filesystem::path& lockFile) override;
     void Unlock(int handle) override { inner_.Unlock(handle); }
 
   private:
     // Runs one counted operation: `work` normally, `fault` (given the error to report) when
-    // it is the one to fail.
+    // it is the one to fail; both give the operation's own result type.
     template <typename Work, typename Fault>
     auto Step(Operation kind, int defaultError, Work work, Fault fault, bool uncounted = false) {
         ++count_;
         const bool byKind = !uncounted && failKind_ == kind && ++kindCount_ == failKindAt_;
         const bool failing = count_ == failAt_ || byKind;
         failed_ = failed_ || failing;
-        auto result = failing ? fault(byKind ? failError_ : defaultError) : work();
+        decltype(work()) result = failing ? fault(byKind ? failError_ : defaultError) : work();
         if (after_) {
             after_(count_);
         }
         return result;
     }
-    std::int64_t ChoppyWrite(int handle, ByteSpan bytes, std::uint64_t pos);
+    SystemResult<std::size_t> ChoppyWrite(int handle, ByteSpan bytes, std::uint64_t pos);
     bool Uncounted(const std::filesystem::path& path) const;
     bool Uncounted(int handle) const { return uncountedHandles_.contains(handle); }
 

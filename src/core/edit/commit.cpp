@@ -15,6 +15,8 @@ using store::Bytes;
 using store::ByteSpan;
 using store::FileSystem;
 using store::OpenMode;
+using store::SystemError;
+using store::SystemResult;
 
 struct Paths {
     std::filesystem::path msg;
@@ -30,12 +32,13 @@ Paths PathsFor(const std::filesystem::path& msg) {
     return {real, TempPath(real), JournalPath(real), store::FolderOf(real)};
 }
 
-CommitResult Failure(CommitFailure failure, const std::filesystem::path& file, int result = 0) {
-    return {failure, file, -result, false};
+CommitResult Failure(CommitFailure failure, const std::filesystem::path& file,
+                     SystemError error = {}) {
+    return {failure, file, error, false};
 }
 
-int WriteTable(FileSystem& fs, const std::filesystem::path& exe, std::int32_t startOffset,
-               const BlockTable& table) {
+SystemResult<> WriteTable(FileSystem& fs, const std::filesystem::path& exe,
+                          std::int32_t startOffset, const BlockTable& table) {
     return store::WriteDurably(fs, exe, OpenMode::WriteExisting,
                                static_cast<std::uint64_t>(startOffset), store::TableBytes(table));
 }
@@ -50,7 +53,7 @@ std::optional<Bytes> ReadTable(FileSystem& fs, const std::filesystem::path& exe,
 
 // True when the file is gone afterwards.
 bool Discard(FileSystem& fs, const std::filesystem::path& path) {
-    return store::RemoveIfPresent(fs, path) == 0;
+    return store::RemoveIfPresent(fs, path).ok();
 }
 
 bool Equal(ByteSpan a, ByteSpan b) {
@@ -65,8 +68,8 @@ std::optional<CommitResult> CheckStartingPoint(const store::GamePaths& target, c
     if (store::SameFile(target.exe, target.msg)) {
         return Failure(CommitFailure::SameFile, target.msg);
     }
-    if (const int writable = fs.CheckFolderWritable(paths.folder); writable != 0) {
-        return Failure(CommitFailure::Folder, paths.folder, writable);
+    if (const SystemResult<> writable = fs.CheckFolderWritable(paths.folder); !writable) {
+        return Failure(CommitFailure::Folder, paths.folder, writable.error());
     }
     if (fs.Exists(paths.journal)) {
         return Failure(CommitFailure::Journal, paths.journal);
@@ -89,7 +92,7 @@ CommitResult RollBack(FileSystem& fs, const store::GamePaths& target, const Path
                       const BlockTable& oldTable, const CommitResult& failure) {
     const auto found = ReadTable(fs, target.exe, target.startOffset);
     const bool restored = (found && Equal(*found, store::TableBytes(oldTable))) ||
-                          WriteTable(fs, target.exe, target.startOffset, oldTable) == 0;
+                          WriteTable(fs, target.exe, target.startOffset, oldTable).ok();
     Discard(fs, paths.tmp);
     if (restored && Discard(fs, paths.journal)) {
         fs.SyncFolder(paths.folder);  // a journal that comes back only restores the old table again
@@ -100,11 +103,11 @@ CommitResult RollBack(FileSystem& fs, const store::GamePaths& target, const Path
 // After the rename the new pair is in place. The journal goes only once the rename is known
 // to be on disk, so that a crash in between still finds it.
 CommitResult Settle(FileSystem& fs, const Paths& paths) {
-    if (const int synced = fs.SyncFolder(paths.folder); synced != 0) {
-        return {CommitFailure::MessageFile, paths.msg, -synced, true};
+    if (const SystemResult<> synced = fs.SyncFolder(paths.folder); !synced) {
+        return {CommitFailure::MessageFile, paths.msg, synced.error(), true};
     }
-    if (const int removed = store::RemoveIfPresent(fs, paths.journal); removed != 0) {
-        return {CommitFailure::Journal, paths.journal, -removed, true};
+    if (const SystemResult<> removed = store::RemoveIfPresent(fs, paths.journal); !removed) {
+        return {CommitFailure::Journal, paths.journal, removed.error(), true};
     }
     fs.SyncFolder(paths.folder);  // a journal that comes back finds the new pair and keeps it
     return {};
@@ -119,7 +122,7 @@ bool PutRegions(FileSystem& fs, const std::filesystem::path& exe, ByteSpan found
         const ByteSpan there =
             found.subspan(static_cast<std::size_t>(region.offset), wanted.size());
         if (!Equal(there, wanted) &&
-            store::WriteDurably(fs, exe, OpenMode::WriteExisting, region.offset, wanted) != 0) {
+            !store::WriteDurably(fs, exe, OpenMode::WriteExisting, region.offset, wanted)) {
             return false;
         }
     }
@@ -181,35 +184,35 @@ CommitResult CommitRewrite(const store::GamePaths& typed, const BlockTable& oldT
         return *refused;
     }
     // A leftover temporary file goes first: the new one is made fresh, never through a link.
-    int result = store::RemoveIfPresent(fs, paths.tmp);
-    if (result == 0) {
+    SystemResult<> result = store::RemoveIfPresent(fs, paths.tmp);
+    if (result) {
         result = store::WriteDurably(fs, paths.tmp, OpenMode::CreateFresh, 0, newImage, paths.msg);
     }
-    if (result != 0) {
+    if (!result) {
         Discard(fs, paths.tmp);
-        return Failure(CommitFailure::TempFile, paths.tmp, result);
+        return Failure(CommitFailure::TempFile, paths.tmp, result.error());
     }
     const auto oldExe = fs.ReadFile(target.exe);
     // The folder flush inside makes the names of the temporary file and the journal durable
     // before the executable changes.
-    result = !oldExe ? -EIO
+    result = !oldExe ? store::SystemFailure(EIO)
                      : WriteJournal(fs, target.msg,
                                     RewriteJournal(PathFromFolder(paths.folder, target.exe),
                                                    *oldExe, target.startOffset, oldTable, newTable,
                                                    target.msg.filename(), oldImage, newImage));
-    if (result != 0) {
+    if (!result) {
         Discard(fs, paths.tmp);
-        return Failure(CommitFailure::Journal, paths.journal, result);
+        return Failure(CommitFailure::Journal, paths.journal, result.error());
     }
     result = WriteTable(fs, target.exe, target.startOffset, newTable);
-    if (result != 0) {
+    if (!result) {
         return RollBack(fs, target, paths, oldTable,
-                        Failure(CommitFailure::Executable, target.exe, result));
+                        Failure(CommitFailure::Executable, target.exe, result.error()));
     }
     result = fs.Rename(paths.tmp, paths.msg);
-    if (result != 0) {
+    if (!result) {
         return RollBack(fs, target, paths, oldTable,
-                        Failure(CommitFailure::MessageFile, paths.msg, result));
+                        Failure(CommitFailure::MessageFile, paths.msg, result.error()));
     }
     return Settle(fs, paths);
 }
@@ -232,46 +235,48 @@ CommitResult PatchExecutable(const std::filesystem::path& typedExe,
     journal.regions.push_back(
         {pos, Bytes(old.begin(), old.end()), Bytes(bytes.begin(), bytes.end())});
     journal.exeOutsideRegions = FingerprintOutside(*oldExe, journal.regions);
-    if (const int result = WriteJournal(fs, msg, journal); result != 0) {
-        return Failure(CommitFailure::Journal, paths.journal, result);
+    if (const SystemResult<> result = WriteJournal(fs, msg, journal); !result) {
+        return Failure(CommitFailure::Journal, paths.journal, result.error());
     }
     // The old bytes go back; if that fails too the journal stays and the next load undoes it.
     const auto undo = [&] {
-        if (store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, old) == 0 &&
+        if (store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, old) &&
             Discard(fs, paths.journal)) {
             fs.SyncFolder(paths.folder);
         }
     };
-    if (const int result = store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, bytes);
-        result != 0) {
+    if (const SystemResult<> result =
+            store::WriteDurably(fs, exe, OpenMode::WriteExisting, pos, bytes);
+        !result) {
         undo();
-        return Failure(CommitFailure::Executable, exe, result);
+        return Failure(CommitFailure::Executable, exe, result.error());
     }
-    if (const int removed = store::RemoveIfPresent(fs, paths.journal); removed != 0) {
+    if (const SystemResult<> removed = store::RemoveIfPresent(fs, paths.journal); !removed) {
         // A journal that stays would undo the apply at the next load, after the person was
         // told it was done: it is undone now instead.
         undo();
-        return Failure(CommitFailure::Journal, paths.journal, removed);
+        return Failure(CommitFailure::Journal, paths.journal, removed.error());
     }
     fs.SyncFolder(paths.folder);  // a journal that comes back only undoes the whole apply
     return {};
 }
 
-int WriteJournal(FileSystem& fs, const std::filesystem::path& msg, const Journal& journal) {
+SystemResult<> WriteJournal(FileSystem& fs, const std::filesystem::path& msg,
+                            const Journal& journal) {
     const Paths paths = PathsFor(msg);
     const std::filesystem::path draft = JournalDraftPath(paths.msg);
     // The draft is made fresh like the temporary file, never through a leftover link.
-    int result = store::RemoveIfPresent(fs, draft);
-    if (result == 0) {
+    SystemResult<> result = store::RemoveIfPresent(fs, draft);
+    if (result) {
         result = store::WriteDurably(fs, draft, OpenMode::CreateFresh, 0, EncodeJournal(journal));
     }
-    if (result == 0) {
+    if (result) {
         result = fs.Rename(draft, paths.journal);
     }
-    if (result == 0) {
+    if (result) {
         result = fs.SyncFolder(paths.folder);
     }
-    if (result != 0) {
+    if (!result) {
         Discard(fs, draft);
         Discard(fs, paths.journal);
     }

@@ -27,7 +27,7 @@ enum class CommitFailure {
 struct CommitResult {
     CommitFailure failure = CommitFailure::None;
     std::filesystem::path file;  // the file that failed
-    int error = 0;               // the cause of a failed file operation (errno), or 0
+    store::SystemError error;    // the cause of a failed file operation; code 0 when none
     // The message file was already replaced when the failure came: the new pair is in place
     // and consistent, and a journal left behind is settled at the next load.
     bool newPairInPlace = false;
@@ -83,7 +83,8 @@ struct Recovery {
 Recovery RecoverFromJournal(const std::filesystem::path& msg, store::FileSystem& fs);
 
 // Writes the journal beside the message file: completely under a draft name, flushed, renamed
-// into place and the folder flushed. 0, or -errno of the failure after removing what it made.
-int WriteJournal(store::FileSystem& fs, const std::filesystem::path& msg, const Journal& journal);
+// into place and the folder flushed. A failure removes what it made.
+store::SystemResult<> WriteJournal(store::FileSystem& fs, const std::filesystem::path& msg,
+                                   const Journal& journal);
 
 }  // namespace velmora::edit

@@ -2,8 +2,8 @@
 
 namespace velmora::edit {
 
-std::u16string WriteCauseText(int error) {
-    if (error == 0) {
+std::u16string WriteCauseText(store::SystemError error) {
+    if (error.code == 0) {
         return {};
     }
     switch (store::CauseOf(error)) {

@@ -11,7 +11,7 @@
 namespace velmora::edit {
 
 // The cause as a sentence; empty for a cause the user cannot act on.
-std::u16string WriteCauseText(int error);
+std::u16string WriteCauseText(store::SystemError error);
 
 // The cause of a failed write: its error, or a change by another program.
 std::u16string WriteCauseText(const store::WriteResult& failure);

@@ -33,7 +33,8 @@ std::filesystem::path ChangedFile(const GamePaths& paths, const Change& change, 
     return Same(msg, change.msg) ? std::filesystem::path() : paths.msg;
 }
 
-RecordedWrite Stopped(WriteStop stop, const std::filesystem::path& file, int error = 0) {
+RecordedWrite Stopped(WriteStop stop, const std::filesystem::path& file,
+                      store::SystemError error = {}) {
     return {stop, {file, error, stop == WriteStop::Changed}, {}};
 }
 
@@ -43,7 +44,7 @@ RecordedWrite WriteWithStep(const GamePaths& paths, Change change, int keep, sto
                             const std::function<WriteOutcome()>& write) {
     const store::WriteLock lock(fs, paths.msg);
     if (!lock.held()) {
-        return Stopped(WriteStop::NoLock, lock.file(), -lock.error());
+        return Stopped(WriteStop::NoLock, lock.file(), lock.error());
     }
     // What the change will alter, read again now that no other writer can be under way.
     const auto exe = fs.ReadFile(store::RealFile(paths.exe));

@@ -21,18 +21,19 @@ namespace fs = std::filesystem;
 // ---- durable files and folders, written through the one file-system seam
 
 bool WriteDurably(store::FileSystem& fs, const fs::path& path, store::ByteSpan bytes) {
-    return store::WriteDurably(fs, path, store::OpenMode::CreateFresh, 0, bytes) == 0;
+    return store::WriteDurably(fs, path, store::OpenMode::CreateFresh, 0, bytes).ok();
 }
 
 // The old message file without copying it: a second name for the same file, which the
 // rename of the write leaves alone. A copy where the file system has no links.
 bool KeepOldMessageFile(store::FileSystem& files, const fs::path& msg, const fs::path& kept) {
     const fs::path real = store::RealFile(msg);
-    const int linked = files.Link(real, kept);
-    if (linked == 0) {
+    const store::SystemResult<> linked = files.Link(real, kept);
+    if (linked) {
         return true;
     }
-    if (linked != -EXDEV && linked != -EPERM && linked != -ENOTSUP && linked != -EMLINK) {
+    const int cause = linked.error().code;
+    if (cause != EXDEV && cause != EPERM && cause != ENOTSUP && cause != EMLINK) {
         return false;
     }
     const auto bytes = files.ReadFile(real);
@@ -55,8 +56,8 @@ bool RemoveTree(store::FileSystem& files, const fs::path& folder) {
             store::RemoveIfPresent(files, entry);
         }
     }
-    const int removed = files.RemoveFolder(folder);
-    return removed == 0 || removed == -ENOENT;
+    const store::SystemResult<> removed = files.RemoveFolder(folder);
+    return removed || removed.error().code == ENOENT;
 }
 
 // Names in the history that no step ever has: a step being made, or one being removed.
@@ -88,7 +89,7 @@ void ClearLeftovers(const fs::path& history, store::FileSystem& files) {
 bool RemoveStep(const fs::path& history, std::uint64_t number, store::FileSystem& files) {
     const fs::path removed = RemovedFolder(history, number);
     RemoveTree(files, removed);
-    if (files.Rename(history / NumberName(number), removed) != 0) {
+    if (!files.Rename(history / NumberName(number), removed)) {
         return false;
     }
     RemoveTree(files, removed);
@@ -148,10 +149,10 @@ bool WriteDraft(const fs::path& msg, const Step& step, const fs::path& draft,
                 store::FileSystem& files) {
     const std::string manifest = EncodeManifest(step);
     const auto* text = reinterpret_cast<const std::uint8_t*>(manifest.data());
-    return files.MakeFolder(draft) == 0 &&
+    return files.MakeFolder(draft) &&
            (!step.replacedMessageFile || KeepOldMessageFile(files, msg, draft / kOldMessageName)) &&
            WriteDurably(files, draft / kManifestName, store::ByteSpan(text, manifest.size())) &&
-           files.SyncFolder(draft) == 0;
+           files.SyncFolder(draft);
 }
 
 // The first number after the newest step that nothing in the history holds yet.
@@ -170,7 +171,8 @@ std::uint64_t NextNumber(const fs::path& history) {
 std::optional<fs::path> Record(const fs::path& msg, const Change& change, store::FileSystem& files,
                                const std::optional<Prints>& now) {
     const fs::path history = HistoryFolder(msg);
-    if (const int made = files.MakeFolder(history); made != 0 && made != -EEXIST) {
+    if (const store::SystemResult<> made = files.MakeFolder(history);
+        !made && made.error().code != EEXIST) {
         return std::nullopt;
     }
     ClearLeftovers(history, files);
@@ -181,11 +183,11 @@ std::optional<fs::path> Record(const fs::path& msg, const Change& change, store:
         RemoveTree(files, draft);
         return std::nullopt;
     }
-    if (files.Rename(draft, folder) != 0) {
+    if (!files.Rename(draft, folder)) {
         RemoveTree(files, draft);
         return std::nullopt;
     }
-    if (files.SyncFolder(history) != 0) {
+    if (!files.SyncFolder(history)) {
         // The step might not outlive a crash: the write it stands for is not made.
         RemoveStep(history, number, files);
         return std::nullopt;

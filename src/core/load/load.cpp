@@ -138,8 +138,8 @@ Settled SettleInterruptedWrite(const std::filesystem::path& exe, const std::file
         return settled;
     }
     const store::WriteLock lock(fs, msg);
-    if (!lock.held() && (journal || lock.error() == -EAGAIN)) {
-        if (lock.error() == -EAGAIN) {
+    if (!lock.held() && (journal || lock.error().code == EAGAIN)) {
+        if (lock.error().code == EAGAIN) {
             // The journal's writer may still be at work: it is never settled under its feet.
             settled.goOn = false;
             settled.failure = Refused(Refusal::Busy, exe, msg);

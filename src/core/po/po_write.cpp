@@ -181,9 +181,9 @@ std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader
     if (!write.error.empty()) {
         return write.error;
     }
-    return write.written.ok()
-               ? std::string()
-               : store::Utf8Of(write.written.file) + ": " + std::to_string(write.written.error);
+    return write.written.ok() ? std::string()
+                              : store::Utf8Of(write.written.file) + ": " +
+                                    std::to_string(write.written.error.code);
 }
 
 }  // namespace velmora::po

@@ -14,14 +14,14 @@ std::filesystem::path SidePath(const std::filesystem::path& file) {
     return side;
 }
 
-WriteResult Failed(const std::filesystem::path& file, int result) {
-    return {file, -result};
+WriteResult Failed(const std::filesystem::path& file, SystemError error) {
+    return {file, error};
 }
 
 }  // namespace
 
-WriteCause CauseOf(int error) {
-    switch (error) {
+WriteCause CauseOf(SystemError error) {
+    switch (error.code) {
         case ENOSPC:
             return WriteCause::DiskFull;
         case kQuotaExceeded:
@@ -56,9 +56,12 @@ bool RealFileSystem::Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-int RemoveIfPresent(FileSystem& fs, const std::filesystem::path& path) {
-    const int removed = fs.Remove(path);
-    return removed == -ENOENT ? 0 : removed;
+SystemResult<> RemoveIfPresent(FileSystem& fs, const std::filesystem::path& path) {
+    SystemResult<> removed = fs.Remove(path);
+    if (!removed && removed.error().code == ENOENT) {
+        return {};
+    }
+    return removed;
 }
 
 std::filesystem::path RealFile(const std::filesystem::path& path) {
@@ -72,39 +75,41 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-int WriteAll(FileSystem& fs, int handle, ByteSpan bytes, std::uint64_t pos) {
+SystemResult<> WriteAll(FileSystem& fs, int handle, ByteSpan bytes, std::uint64_t pos) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const std::int64_t n = fs.Write(handle, bytes.subspan(done), pos + done);
-        if (n == -EINTR) {
+        const SystemResult<std::size_t> n = fs.Write(handle, bytes.subspan(done), pos + done);
+        if (!n && n.error().code == EINTR) {
             continue;
         }
-        if (n < 0) {
-            return static_cast<int>(n);
+        if (!n) {
+            return Unexpected(n.error());
         }
-        if (n == 0 || static_cast<std::uint64_t>(n) > bytes.size() - done) {
-            return -EIO;
+        if (*n == 0 || *n > bytes.size() - done) {
+            return SystemFailure(EIO);
         }
-        done += static_cast<std::size_t>(n);
+        done += *n;
     }
-    return 0;
+    return {};
 }
 
-int WriteDurably(FileSystem& fs, const std::filesystem::path& path, OpenMode mode,
-                 std::uint64_t pos, ByteSpan bytes, const std::filesystem::path& attributesOf) {
-    const int handle = fs.Open(path, mode);
-    if (handle < 0) {
-        return handle;
+SystemResult<> WriteDurably(FileSystem& fs, const std::filesystem::path& path, OpenMode mode,
+                            std::uint64_t pos, ByteSpan bytes,
+                            const std::filesystem::path& attributesOf) {
+    const SystemResult<int> handle = fs.Open(path, mode);
+    if (!handle) {
+        return Unexpected(handle.error());
     }
-    int result = attributesOf.empty() ? 0 : fs.CopyAttributes(handle, attributesOf);
-    if (result == 0) {
-        result = WriteAll(fs, handle, bytes, pos);
+    SystemResult<> result =
+        attributesOf.empty() ? SystemResult<>() : fs.CopyAttributes(*handle, attributesOf);
+    if (result) {
+        result = WriteAll(fs, *handle, bytes, pos);
     }
-    if (result == 0) {
-        result = fs.Sync(handle);
+    if (result) {
+        result = fs.Sync(*handle);
     }
-    const int closed = fs.Close(handle);
-    return result != 0 ? result : closed;
+    const SystemResult<> closed = fs.Close(*handle);
+    return result ? closed : result;
 }
 
 WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, ByteSpan bytes,
@@ -112,23 +117,23 @@ WriteResult WriteNewFile(FileSystem& fs, const std::filesystem::path& path, Byte
     const std::filesystem::path real = RealFile(path);
     const std::filesystem::path side = SidePath(real);
     const bool replacing = fs.Exists(real);
-    int result = RemoveIfPresent(fs, side);
-    if (result == 0) {
+    SystemResult<> result = RemoveIfPresent(fs, side);
+    if (result) {
         result = WriteDurably(fs, side, OpenMode::CreateFresh, 0, bytes,
                               replacing ? real : std::filesystem::path());
     }
-    if (result == 0 && readBack == ReadBack::Yes) {
+    if (result && readBack == ReadBack::Yes) {
         const std::optional<Bytes> written = fs.ReadFile(side);
-        result = written && std::equal(written->begin(), written->end(), bytes.begin(), bytes.end())
-                     ? 0
-                     : -EIO;
+        if (!written || !std::equal(written->begin(), written->end(), bytes.begin(), bytes.end())) {
+            result = SystemFailure(EIO);
+        }
     }
-    if (result == 0) {
+    if (result) {
         result = fs.Rename(side, real);
     }
-    if (result != 0) {
+    if (!result) {
         RemoveIfPresent(fs, side);
-        return Failed(real, result);
+        return Failed(real, result.error());
     }
     fs.SyncFolder(FolderOf(real));  // the new content is whole either way
     return {};
@@ -139,7 +144,7 @@ WriteResult AppendToFile(FileSystem& fs, const std::filesystem::path& path, Byte
     if (fs.Exists(path)) {
         auto old = fs.ReadFile(path);
         if (!old) {
-            return Failed(RealFile(path), -EIO);
+            return Failed(RealFile(path), SystemError{EIO});
         }
         whole = std::move(*old);
     }
@@ -151,20 +156,20 @@ WriteResult WriteBytesAt(FileSystem& fs, const std::filesystem::path& path, std:
                          ByteSpan expected, ByteSpan bytes) {
     const std::filesystem::path real = RealFile(path);
     if (expected.size() != bytes.size()) {
-        return Failed(real, -EINVAL);
+        return Failed(real, SystemError{EINVAL});
     }
     const auto before = fs.ReadAt(real, pos, bytes.size());
     if (!before) {
-        return Failed(real, -EINVAL);  // not inside the file
+        return Failed(real, SystemError{EINVAL});  // not inside the file
     }
     if (!std::equal(before->begin(), before->end(), expected.begin(), expected.end())) {
-        return {real, 0, true};
+        return {real, {}, true};
     }
-    const int result = WriteDurably(fs, real, OpenMode::WriteExisting, pos, bytes);
-    if (result != 0) {
+    const SystemResult<> result = WriteDurably(fs, real, OpenMode::WriteExisting, pos, bytes);
+    if (!result) {
         // Half a write would leave neither the old nor the new bytes.
         WriteDurably(fs, real, OpenMode::WriteExisting, pos, expected);
-        return Failed(real, result);
+        return Failed(real, result.error());
     }
     return {};
 }

@@ -1,8 +1,8 @@
 // The real file system on Windows: the same operations as the POSIX port, with the Win32
 // calls. Handles are C runtime descriptors over Win32 handles (_open_osfhandle), so they
-// stay small non-negative ints as the interface promises, and failures are reported as
-// -errno values, so that the callers' checks (-ENOENT, -EINTR) and the causes shown to the
-// user (a full disk, a quota, a refused permission) are the same on both systems.
+// stay small non-negative ints as the interface promises, and failures are reported as errno
+// values, so that the callers' checks (ENOENT, EINTR) and the causes shown to the user (a full
+// disk, a quota, a refused permission) are the same on both systems.
 #ifdef _WIN32
 
 #ifndef NOMINMAX
@@ -67,12 +67,15 @@ int ErrnoOf(DWORD error) {
     }
 }
 
-int LastError() {
-    return -ErrnoOf(::GetLastError());
+Unexpected<SystemError> LastError() {
+    return SystemFailure(ErrnoOf(::GetLastError()));
 }
 
-int Result(BOOL succeeded) {
-    return succeeded ? 0 : LastError();
+SystemResult<> Done(BOOL succeeded) {
+    if (!succeeded) {
+        return LastError();
+    }
+    return {};
 }
 
 HANDLE HandleOf(int handle) {
@@ -90,7 +93,7 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HID
 // WriteFile takes at most a DWORD of bytes; WriteAll loops over the rest.
 constexpr std::size_t kLargestWrite = 1u << 30;
 
-int CopyAccess(HANDLE handle, const std::filesystem::path& model) {
+SystemResult<> CopyAccess(HANDLE handle, const std::filesystem::path& model) {
     PSID owner = nullptr;
     PSID group = nullptr;
     PACL access = nullptr;
@@ -100,7 +103,7 @@ int CopyAccess(HANDLE handle, const std::filesystem::path& model) {
         OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner,
         &group, &access, nullptr, &descriptor);
     if (read != ERROR_SUCCESS) {
-        return -ErrnoOf(read);
+        return SystemFailure(ErrnoOf(read));
     }
     // Only an administrator may hand a file to someone else; a refusal leaves the file to the
     // user who writes it, as on POSIX.
@@ -110,12 +113,15 @@ int CopyAccess(HANDLE handle, const std::filesystem::path& model) {
     const DWORD written = ::SetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
                                             nullptr, nullptr, access, nullptr);
     ::LocalFree(descriptor);
-    return written == ERROR_SUCCESS ? 0 : -ErrnoOf(written);
+    if (written != ERROR_SUCCESS) {
+        return SystemFailure(ErrnoOf(written));
+    }
+    return {};
 }
 
 }  // namespace
 
-int RealFileSystem::Open(const std::filesystem::path& path, OpenMode mode) {
+SystemResult<int> RealFileSystem::Open(const std::filesystem::path& path, OpenMode mode) {
     DWORD disposition = OPEN_EXISTING;
     DWORD access = GENERIC_WRITE;
     switch (mode) {
@@ -141,15 +147,15 @@ int RealFileSystem::Open(const std::filesystem::path& path, OpenMode mode) {
     const int handle = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY);
     if (handle < 0) {
         ::CloseHandle(file);
-        return -EMFILE;
+        return SystemFailure(EMFILE);
     }
     return handle;
 }
 
-std::int64_t RealFileSystem::Write(int handle, ByteSpan bytes, std::uint64_t pos) {
+SystemResult<std::size_t> RealFileSystem::Write(int handle, ByteSpan bytes, std::uint64_t pos) {
     const HANDLE file = HandleOf(handle);
     if (file == INVALID_HANDLE_VALUE) {
-        return -EBADF;
+        return SystemFailure(EBADF);
     }
     // On a handle opened without FILE_FLAG_OVERLAPPED the offset in OVERLAPPED makes this a
     // positioned write (pwrite); the call returns when it is done.
@@ -161,25 +167,27 @@ std::int64_t RealFileSystem::Write(int handle, ByteSpan bytes, std::uint64_t pos
     if (!::WriteFile(file, bytes.data(), count, &written, &at)) {
         return LastError();
     }
-    return written;
+    return static_cast<std::size_t>(written);
 }
 
-int RealFileSystem::Sync(int handle) {
-    return Result(::FlushFileBuffers(HandleOf(handle)));
+SystemResult<> RealFileSystem::Sync(int handle) {
+    return Done(::FlushFileBuffers(HandleOf(handle)));
 }
 
-int RealFileSystem::Close(int handle) {
-    return ::_close(handle) == 0 ? 0 : -errno;  // closes the Win32 handle too
+SystemResult<> RealFileSystem::Close(int handle) {
+    if (::_close(handle) != 0) {  // closes the Win32 handle too
+        return SystemFailure(errno);
+    }
+    return {};
 }
 
-int RealFileSystem::CopyAttributes(int handle, const std::filesystem::path& model) {
+SystemResult<> RealFileSystem::CopyAttributes(int handle, const std::filesystem::path& model) {
     const DWORD attributes = ::GetFileAttributesW(model.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return LastError();
     }
     const HANDLE file = HandleOf(handle);
-    const int copied = CopyAccess(file, model);
-    if (copied != 0) {
+    if (const SystemResult<> copied = CopyAccess(file, model); !copied) {
         return copied;
     }
     // Zero times leave them as they are; the attributes take effect on the next open, so the
@@ -187,46 +195,47 @@ int RealFileSystem::CopyAttributes(int handle, const std::filesystem::path& mode
     FILE_BASIC_INFO info{};
     info.FileAttributes = (attributes & kCopiedAttributes) != 0 ? attributes & kCopiedAttributes
                                                                 : FILE_ATTRIBUTE_NORMAL;
-    return Result(::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info));
+    return Done(::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info));
 }
 
-int RealFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+SystemResult<> RealFileSystem::Rename(const std::filesystem::path& from,
+                                      const std::filesystem::path& to) {
     // Replaces `to` in one step; WRITE_THROUGH returns only once the rename is on the disk,
     // which is what flushing the folder does on POSIX.
-    return Result(::MoveFileExW(from.c_str(), to.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    return Done(::MoveFileExW(from.c_str(), to.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
-int RealFileSystem::Remove(const std::filesystem::path& path) {
+SystemResult<> RealFileSystem::Remove(const std::filesystem::path& path) {
     if (::DeleteFileW(path.c_str())) {
-        return 0;
+        return {};
     }
-    const int failed = LastError();
+    const Unexpected<SystemError> failed = LastError();
     // POSIX removes a read-only file when its folder may be written; Windows first wants the
     // attribute cleared.
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (failed != -EACCES || attributes == INVALID_FILE_ATTRIBUTES ||
+    if (failed.error().code != EACCES || attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
         !::SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
         return failed;
     }
-    return Result(::DeleteFileW(path.c_str()));
+    return Done(::DeleteFileW(path.c_str()));
 }
 
-int RealFileSystem::SyncFolder(const std::filesystem::path& folder) {
+SystemResult<> RealFileSystem::SyncFolder(const std::filesystem::path& folder) {
     // Windows has no flush of a folder for ordinary users; the renames that need one are
     // written through (Rename), and NTFS journals the folder's entries.
     (void)folder;
-    return 0;
+    return {};
 }
 
-int RealFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
+SystemResult<> RealFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return LastError();
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return -ENOTDIR;
+        return SystemFailure(ENOTDIR);
     }
     // Opening the folder for the right to add a file asks what access(W_OK | X_OK) asks on
     // POSIX, without making anything in it.
@@ -236,32 +245,33 @@ int RealFileSystem::CheckFolderWritable(const std::filesystem::path& folder) {
         return LastError();
     }
     ::CloseHandle(handle);
-    return 0;
+    return {};
 }
 
 // ---- folders and links, for the change history
 
-int RealFileSystem::MakeFolder(const std::filesystem::path& folder) {
-    return Result(::CreateDirectoryW(folder.c_str(), nullptr));
+SystemResult<> RealFileSystem::MakeFolder(const std::filesystem::path& folder) {
+    return Done(::CreateDirectoryW(folder.c_str(), nullptr));
 }
 
-int RealFileSystem::RemoveFolder(const std::filesystem::path& folder) {
-    return Result(::RemoveDirectoryW(folder.c_str()));
+SystemResult<> RealFileSystem::RemoveFolder(const std::filesystem::path& folder) {
+    return Done(::RemoveDirectoryW(folder.c_str()));
 }
 
-int RealFileSystem::Link(const std::filesystem::path& existing, const std::filesystem::path& link) {
+SystemResult<> RealFileSystem::Link(const std::filesystem::path& existing,
+                                    const std::filesystem::path& link) {
     if (::CreateHardLinkW(link.c_str(), existing.c_str(), nullptr)) {
-        return 0;
+        return {};
     }
     // FAT and network shares without links: the caller copies instead.
     const DWORD error = ::GetLastError();
-    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? -ENOTSUP
-                                                                           : -ErrnoOf(error);
+    return SystemFailure(
+        error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ? ENOTSUP : ErrnoOf(error));
 }
 
 // ---- the writers' lock
 
-int RealFileSystem::TryLock(const std::filesystem::path& lockFile) {
+SystemResult<int> RealFileSystem::TryLock(const std::filesystem::path& lockFile) {
     const HANDLE file = ::CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -273,13 +283,13 @@ int RealFileSystem::TryLock(const std::filesystem::path& lockFile) {
     if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         const DWORD error = ::GetLastError();
         ::CloseHandle(file);
-        return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? -EAGAIN
-                                                                          : -ErrnoOf(error);
+        return SystemFailure(
+            error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EAGAIN : ErrnoOf(error));
     }
     const int handle = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_RDWR);
     if (handle < 0) {
         ::CloseHandle(file);
-        return -EMFILE;
+        return SystemFailure(EMFILE);
     }
     return handle;
 }

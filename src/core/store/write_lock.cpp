@@ -31,11 +31,11 @@ WriteLock::WriteLock(FileSystem& fs, const std::filesystem::path& msg,
     const auto giveUp = std::chrono::steady_clock::now() + wait;
     for (;;) {
         handle_ = fs_.TryLock(file_);
-        if (handle_ != -EAGAIN && handle_ != -EINTR) {
+        if (handle_ || (handle_.error().code != EAGAIN && handle_.error().code != EINTR)) {
             return;
         }
         if (std::chrono::steady_clock::now() >= giveUp) {
-            handle_ = -EAGAIN;
+            handle_ = SystemFailure(EAGAIN);
             return;
         }
         std::this_thread::sleep_for(kRetryEvery);
@@ -43,8 +43,8 @@ WriteLock::WriteLock(FileSystem& fs, const std::filesystem::path& msg,
 }
 
 WriteLock::~WriteLock() {
-    if (handle_ >= 0) {
-        fs_.Unlock(handle_);
+    if (handle_) {
+        fs_.Unlock(*handle_);
     }
 }
 

@@ -30,17 +30,17 @@ class WriteLock {
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
-    bool held() const { return handle_ >= 0; }
-    // Why it is not held: -EAGAIN when another writer kept it all the while, else -errno.
-    int error() const { return handle_ < 0 ? handle_ : 0; }
+    bool held() const { return handle_.ok(); }
+    // Why it is not held (EAGAIN when another writer kept it all the while); only when not held.
+    SystemError error() const { return handle_.error(); }
     const std::filesystem::path& file() const { return file_; }
     // What a writer that could not take the lock reports, naming the lock file.
-    WriteResult Refusal() const { return {file_, -error()}; }
+    WriteResult Refusal() const { return {file_, error()}; }
 
   private:
     FileSystem& fs_;
     std::filesystem::path file_;
-    int handle_ = -1;
+    SystemResult<int> handle_;
 };
 
 }  // namespace velmora::store

@@ -702,7 +702,7 @@ TEST(EditCommit, AnExecutableThatCannotBeWrittenLeavesNoJournalOrTemporaryFile) 
     fs.RefuseOpening(scene.pair.exe, EACCES);
     const CommitResult result = scene.Commit(fs);
     EXPECT_EQ(result.failure, CommitFailure::Executable);
-    EXPECT_EQ(result.error, EACCES);
+    EXPECT_EQ(result.error.code, EACCES);
     EXPECT_TRUE(scene.HoldsOldPair());
     EXPECT_TRUE(scene.Clean());
     EXPECT_EQ(RecoverFromJournal(scene.pair.msg, real).outcome, RecoveryOutcome::NothingToDo);
@@ -727,7 +727,7 @@ TEST(EditCommit, AFullDiskOrQuotaAtAnyWriteIsReportedWithItsCause) {
                 break;
             }
             ASSERT_FALSE(result.ok());
-            EXPECT_EQ(result.error, error);
+            EXPECT_EQ(result.error.code, error);
             EXPECT_FALSE(result.newPairInPlace);
             EXPECT_TRUE(scene.HoldsOldPair());
             EXPECT_TRUE(scene.Clean());

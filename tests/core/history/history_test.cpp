@@ -339,7 +339,7 @@ TEST_F(HistoryTest, AFailedWriteWithAFullHistoryKeepsEveryOlderStep) {
             return WriteOutcome{true, {}};
         });
         EXPECT_EQ(busy.stop, WriteStop::NoLock);
-        EXPECT_EQ(busy.failure.error, EAGAIN);
+        EXPECT_EQ(busy.failure.error.code, EAGAIN);
     }
     velmora::testing::UnsetEnvironment("VELMORA_LOCK_WAIT_MS");
     EXPECT_EQ(ListSteps(pair.msg).steps.size(), 2u);

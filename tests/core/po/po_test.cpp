@@ -162,7 +162,7 @@ TEST_F(CatalogueFileTest, AFailingWriteNamesItsCauseAndLeavesTheOldCatalogueWhol
         full.FailFirst(kind, ENOSPC);
         const CatalogueWrite write = WriteCatalogue(full, path, {false, 1949984}, entries, false);
         EXPECT_FALSE(write.ok());
-        EXPECT_EQ(write.written.error, ENOSPC);
+        EXPECT_EQ(write.written.error.code, ENOSPC);
         EXPECT_EQ(testing::ReadFile(path), translated);
         EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.po.tmp"));
     }

@@ -36,8 +36,8 @@ TEST_F(WriteLockTest, ASecondWriterWaitsItsTimeAndIsRefusedUntilTheFirstLetsGo) 
         const WriteLock second(fs, dir.path() / "link.DX", 150ms);
         EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
         EXPECT_FALSE(second.held());
-        EXPECT_EQ(second.error(), -EAGAIN);
-        EXPECT_EQ(CauseOf(-second.error()), WriteCause::Busy);
+        EXPECT_EQ(second.error().code, EAGAIN);
+        EXPECT_EQ(CauseOf(second.error()), WriteCause::Busy);
     }
     const WriteLock third(fs, msg, 0ms);
     EXPECT_TRUE(third.held());
@@ -73,7 +73,7 @@ TEST_F(WriteLockTest, ALockFileThatCannotBeMadeIsRefusedWithItsCause) {
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_FALSE(refused.held());
-    EXPECT_EQ(refused.error(), -EACCES);
+    EXPECT_EQ(refused.error().code, EACCES);
 }
 
 }  // namespace
