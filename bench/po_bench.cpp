@@ -118,10 +118,10 @@ void BM_PoImportCommitted(benchmark::State& state) {
         testing::WriteFile(pair.files.exe, pair.exe);
         testing::WriteFile(pair.files.msg, pair.msg);
         state.ResumeTiming();
-        const po::PoRead read = po::ReadPoFile(pair.translated);
+        const auto read = po::ReadPoFile(pair.translated);
         const store::MessageIndex index = store::IndexMessageFile(pair.msg, pair.table, false);
         const po::GameText game{pair.msg, &pair.table, &index, false};
-        const po::ImportPlan plan = po::PlanImport(game, read.entries, {});
+        const po::ImportPlan plan = po::PlanImport(game, read->entries, {});
         const po::ImportCommit commit = po::CommitImport(target, game, plan, files);
         if (!plan.ok() || !commit.ok()) {
             state.SkipWithError("the import did not go through");

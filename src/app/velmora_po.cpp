@@ -83,15 +83,15 @@ void velmora::mnuPoExport_Click() {
         return;
     }
     const auto entries = po::ReadCatalogue({*file, &*table, &index_, koreanEdition}, {});
-    const po::CatalogueWrite write =
+    const auto write =
         po::WriteCatalogue(*files_, chosen, {koreanEdition, *StartOffset()}, entries, false);
-    if (!write.error.empty()) {
-        Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(write.error));
+    if (!write && write.error().unmade) {
+        Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(*write.error().unmade));
         return;
     }
-    if (!write.written.ok()) {
+    if (!write) {
         Tell(WriteFailureText(u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.",
-                              write.written));
+                              write.error().write));
         return;
     }
     Tell(u"메세지 " + Num(static_cast<std::int64_t>(entries.size())) +
@@ -142,11 +142,12 @@ void velmora::mnuPoImport_Click() {
     if (!ReloadAndValidate(false, true)) {
         return;
     }
-    const po::PoRead read = po::ReadPoFile(chosen);
-    if (!read.refusal.empty()) {
-        Tell(Utf16(read.refusal));
+    const auto readOrRefusal = po::ReadPoFile(chosen);
+    if (!readOrRefusal) {
+        Tell(Utf16(readOrRefusal.error().text));
         return;
     }
+    const po::PoRead& read = *readOrRefusal;
     if (!read.ok()) {
         std::vector<std::u16string> lines;
         std::transform(read.errors.begin(), read.errors.end(), std::back_inserter(lines), Utf16);

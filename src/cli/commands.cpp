@@ -234,17 +234,18 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
     }
     const auto entries = po::ReadCatalogue(game->Text(), request.blocks);
     store::RealFileSystem files;
-    const po::CatalogueWrite write = po::WriteCatalogue(
-        files, request.po, {game->korean, game->paths.startOffset, request.language}, entries,
-        request.fill);
-    if (!write.error.empty()) {
-        io.err << "번역 파일을 만들지 못해 아무것도 쓰지 않았습니다: " << write.error << "\n";
+    const auto write = po::WriteCatalogue(files, request.po,
+                                          {game->korean, game->paths.startOffset, request.language},
+                                          entries, request.fill);
+    if (!write && write.error().unmade) {
+        io.err << "번역 파일을 만들지 못해 아무것도 쓰지 않았습니다: " << *write.error().unmade
+               << "\n";
         return kExitUnreadable;
     }
-    if (!write.written.ok()) {
+    if (!write) {
         io.err << TerminalText(edit::WriteFailureText(
                       u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.",
-                      write.written))
+                      write.error().write))
                << "\n";
         return kExitUnreadable;
     }
@@ -255,11 +256,12 @@ int RunExport(const GamePaths& paths, const ExportRequest& request, Output io) {
 
 int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
     const std::string poName = store::Utf8Of(request.po);
-    const po::PoRead read = po::ReadPoFile(request.po);
-    if (!read.refusal.empty()) {
-        io.err << read.refusal << "\n";
+    const auto readOrRefusal = po::ReadPoFile(request.po);
+    if (!readOrRefusal) {
+        io.err << readOrRefusal.error().text << "\n";
         return kExitUnreadable;
     }
+    const po::PoRead& read = *readOrRefusal;
     if (!read.errors.empty()) {
         for (const std::string& error : read.errors) {
             io.err << error << "\n";

@@ -73,14 +73,15 @@ TEST_F(PoMenuTest, ExportWritesEveryMessageWhereThePersonChose) {
     ASSERT_EQ(platform.saveDialogs.size(), 1u);
     EXPECT_EQ(platform.saveDialogs[0].title, u"번역 파일(PO)로 내보내기");
     EXPECT_EQ(platform.saveDialogs[0].fileName, (dir.path() / "MESSAGE.po").u16string());
-    const po::PoRead read = po::ReadPoFile(path);
-    EXPECT_TRUE(read.ok());
+    const auto read = po::ReadPoFile(path);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read->ok());
     const PkOptions options;
     int total = 0;
     for (const int count : options.counts) {
         total += count;
     }
-    EXPECT_EQ(read.entries.size(), static_cast<std::size_t>(total));
+    EXPECT_EQ(read->entries.size(), static_cast<std::size_t>(total));
     EXPECT_EQ(Boxes().back(),
               u"메세지 " + U(total) + u"개를 번역 파일로 내보냈습니다.\r\n" + path.u16string());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/po/catalogue.h"
+#include "core/result/result.h"
 #include "core/store/file_system.h"
 
 namespace velmora::po {
@@ -26,30 +27,29 @@ struct CatalogueHeader {
 // saying how the texts are written, then one entry per catalogue entry in order. With `fill`
 // every msgstr is a copy of its msgid; otherwise `msgstrs`, when given, holds one msgstr per
 // entry (empty for none).
-struct FormattedCatalogue {
-    store::Bytes bytes;
-    std::string error;  // what went wrong, empty on success
-};
-FormattedCatalogue FormatCatalogue(const CatalogueHeader& header,
-                                   const std::vector<CatalogueEntry>& entries, bool fill,
-                                   const std::vector<std::u16string>& msgstrs = {});
+// The catalogue's bytes, or what went wrong.
+Result<store::Bytes, std::string> FormatCatalogue(const CatalogueHeader& header,
+                                                  const std::vector<CatalogueEntry>& entries,
+                                                  bool fill,
+                                                  const std::vector<std::u16string>& msgstrs = {});
 
 // The catalogue formatted and put in place of `path` as every file of the editor is: written
 // beside it, flushed, read back and renamed over it, so that a failure leaves an old catalogue
 // whole.
-struct CatalogueWrite {
-    std::string error;           // the catalogue could not be made; nothing was written
-    store::WriteResult written;  // the write's outcome
-    bool ok() const { return error.empty() && written.ok(); }
+struct CatalogueFailure {
+    std::optional<std::string> unmade;  // the catalogue could not be made: why (nothing written)
+    store::WriteResult write;           // otherwise the write that failed
 };
-CatalogueWrite WriteCatalogue(store::FileSystem& fs, const std::filesystem::path& path,
-                              const CatalogueHeader& header,
-                              const std::vector<CatalogueEntry>& entries, bool fill,
-                              const std::vector<std::u16string>& msgstrs = {});
-// The same on the real disk; the empty string on success, otherwise what went wrong.
-std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader& header,
-                        const std::vector<CatalogueEntry>& entries, bool fill,
-                        const std::vector<std::u16string>& msgstrs = {});
+Result<void, CatalogueFailure> WriteCatalogue(store::FileSystem& fs,
+                                              const std::filesystem::path& path,
+                                              const CatalogueHeader& header,
+                                              const std::vector<CatalogueEntry>& entries, bool fill,
+                                              const std::vector<std::u16string>& msgstrs = {});
+// The same on the real disk; on failure, what went wrong.
+Result<void, std::string> WritePoFile(const std::filesystem::path& path,
+                                      const CatalogueHeader& header,
+                                      const std::vector<CatalogueEntry>& entries, bool fill,
+                                      const std::vector<std::u16string>& msgstrs = {});
 
 // One entry of a catalogue as read (the header entry is not among them).
 struct PoEntry {
@@ -66,20 +66,24 @@ struct PoEntry {
     std::size_t msgidLine = 0;
 };
 
+// A catalogue read: its entries, or the syntax errors that keep it from being used.
 struct PoRead {
-    bool opened = false;  // false when the file cannot be read at all
-    // Why the whole catalogue is refused (not an ordinary file, too large, not UTF-8, another
-    // charset), in Korean; empty when it was read.
-    std::string refusal;
     std::vector<std::string> errors;  // syntax errors, "FILE:LINE: text" in Korean
     std::vector<PoEntry> entries;     // obsolete entries included, marked
     // The edition and start offset the header names, when it names both.
     std::optional<CatalogueHeader> header;
     std::string text;  // the catalogue as parsed (without a byte order mark)
-    bool ok() const { return opened && refusal.empty() && errors.empty(); }
+    bool ok() const { return errors.empty(); }
 };
 
-PoRead ReadPoFile(const std::filesystem::path& path);
+// Why a whole catalogue is refused (not an ordinary file, too large, not UTF-8, another
+// charset), in Korean.
+struct PoRefusal {
+    std::string text;
+    bool opened = false;  // false when the file cannot be read at all
+};
+
+Result<PoRead, PoRefusal> ReadPoFile(const std::filesystem::path& path);
 
 // How many entries of the catalogue at `path` hold a translation (a msgstr, fuzzy or not);
 // nullopt when it cannot be read as a catalogue. An export asks before it writes over them.

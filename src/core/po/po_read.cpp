@@ -177,47 +177,48 @@ std::string Refusal(const store::BoundedRead& file, const std::string& name) {
     return {};
 }
 
-std::string EncodingRefusal(std::string_view text, const std::string& name) {
+// The text is UTF-8, or why it is refused.
+Result<void, std::string> CheckEncoding(std::string_view text, const std::string& name) {
     const auto invalid = FirstInvalidUtf8(text);
     if (!invalid) {
         return {};
     }
     const std::string charset = NamedCharset(text);
     if (!IsUtf8Name(charset)) {
-        return CharsetRefusal(name, charset);
+        return Unexpected(CharsetRefusal(name, charset));
     }
-    return name + ":" + std::to_string(invalid->line) + ":" + std::to_string(invalid->column) +
-           ": UTF-8이 아닌 바이트가 있습니다. 번역 파일은 UTF-8로 저장해야 합니다.";
+    return Unexpected(name + ":" + std::to_string(invalid->line) + ":" +
+                      std::to_string(invalid->column) +
+                      ": UTF-8이 아닌 바이트가 있습니다. 번역 파일은 UTF-8로 저장해야 합니다.");
 }
 
 }  // namespace
 
-PoRead ReadPoFile(const std::filesystem::path& path) {
+Result<PoRead, PoRefusal> ReadPoFile(const std::filesystem::path& path) {
     PoRead read;
     const std::string name = store::Utf8Of(path);
     store::BoundedRead file = store::ReadOrdinaryFile(path, kMaxCatalogueBytes);
     if (file.fault == store::ReadFault::Unreadable) {
-        read.refusal = Refusal(file, name);
-        return read;
+        return Unexpected(PoRefusal{Refusal(file, name), false});
     }
-    read.opened = true;
+    // Opened: every refusal from here on is about what the file holds.
+    const auto refused = [](std::string text) {
+        return Unexpected(PoRefusal{std::move(text), true});
+    };
     if (!file.ok()) {
-        read.refusal = Refusal(file, name);
-        return read;
+        return refused(Refusal(file, name));
     }
     const std::size_t mark =
         ByteOrderMarkLength({reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()});
     read.text.assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(mark), file.bytes.end());
     file.bytes = {};
-    read.refusal = EncodingRefusal(read.text, name);
-    if (!read.refusal.empty()) {
-        return read;
+    if (auto encoding = CheckEncoding(read.text, name); !encoding) {
+        return refused(std::move(encoding).error());
     }
     auto scratch = store::ScratchFile::Create();
     if (!scratch || !scratch->Write({reinterpret_cast<const std::uint8_t*>(read.text.data()),
                                      read.text.size()})) {
-        read.refusal = "임시 파일을 만들 수 없어 번역 파일을 읽지 못했습니다: " + name;
-        return read;
+        return refused("임시 파일을 만들 수 없어 번역 파일을 읽지 못했습니다: " + name);
     }
     Session session;
     session.name = name;
@@ -226,13 +227,12 @@ PoRead ReadPoFile(const std::filesystem::path& path) {
     read.errors = std::move(session.errors);
     if (!po) {
         if (read.errors.empty()) {
-            read.refusal = "번역 파일을 읽을 수 없습니다: " + name;
+            return refused("번역 파일을 읽을 수 없습니다: " + name);
         }
         return read;
     }
     if (const std::string charset = DeclaredCharset(po.get()); !IsUtf8Name(charset)) {
-        read.refusal = CharsetRefusal(name, charset);
-        return read;
+        return refused(CharsetRefusal(name, charset));
     }
     read.header = ReadHeader(po.get());
     read.entries = Entries(po.get(), read.text, session.duplicates);
@@ -240,12 +240,12 @@ PoRead ReadPoFile(const std::filesystem::path& path) {
 }
 
 std::optional<std::size_t> TranslatedEntries(const std::filesystem::path& path) {
-    const PoRead read = ReadPoFile(path);
-    if (!read.ok()) {
+    const auto read = ReadPoFile(path);
+    if (!read || !read->ok()) {
         return std::nullopt;
     }
     return static_cast<std::size_t>(
-        std::count_if(read.entries.begin(), read.entries.end(),
+        std::count_if(read->entries.begin(), read->entries.end(),
                       [](const PoEntry& entry) { return !entry.msgstr.empty(); }));
 }
 

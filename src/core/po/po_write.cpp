@@ -138,12 +138,13 @@ PoFile BuildCatalogue(const CatalogueHeader& header, const std::vector<Catalogue
 
 }  // namespace
 
-FormattedCatalogue FormatCatalogue(const CatalogueHeader& header,
-                                   const std::vector<CatalogueEntry>& entries, bool fill,
-                                   const std::vector<std::u16string>& msgstrs) {
+Result<store::Bytes, std::string> FormatCatalogue(const CatalogueHeader& header,
+                                                  const std::vector<CatalogueEntry>& entries,
+                                                  bool fill,
+                                                  const std::vector<std::u16string>& msgstrs) {
     auto scratch = store::ScratchFile::Create();
     if (!scratch) {
-        return {{}, "임시 파일을 만들 수 없습니다"};
+        return Unexpected(std::string("임시 파일을 만들 수 없습니다"));
     }
     Session session;
     const SessionScope scope(session);
@@ -156,34 +157,42 @@ FormattedCatalogue FormatCatalogue(const CatalogueHeader& header,
         EntryPlaces({reinterpret_cast<const char*>(bytes->data()), bytes->size()}).size() ==
             entries.size() + 1;
     if (!whole) {
-        return {{},
-                session.errors.empty() ? "번역 파일을 만들지 못했습니다" : session.errors.front()};
+        return Unexpected(session.errors.empty() ? std::string("번역 파일을 만들지 못했습니다")
+                                                 : session.errors.front());
     }
-    return {std::move(*bytes), {}};
+    return std::move(*bytes);
 }
 
-CatalogueWrite WriteCatalogue(store::FileSystem& fs, const std::filesystem::path& path,
-                              const CatalogueHeader& header,
-                              const std::vector<CatalogueEntry>& entries, bool fill,
-                              const std::vector<std::u16string>& msgstrs) {
-    const FormattedCatalogue formatted = FormatCatalogue(header, entries, fill, msgstrs);
-    if (!formatted.error.empty()) {
-        return {formatted.error, {}};
+Result<void, CatalogueFailure> WriteCatalogue(store::FileSystem& fs,
+                                              const std::filesystem::path& path,
+                                              const CatalogueHeader& header,
+                                              const std::vector<CatalogueEntry>& entries, bool fill,
+                                              const std::vector<std::u16string>& msgstrs) {
+    const auto formatted = FormatCatalogue(header, entries, fill, msgstrs);
+    if (!formatted) {
+        return Unexpected(CatalogueFailure{formatted.error(), {}});
     }
-    return {{}, store::WriteNewFile(fs, path, formatted.bytes, store::ReadBack::Yes)};
+    const store::WriteResult written =
+        store::WriteNewFile(fs, path, *formatted, store::ReadBack::Yes);
+    if (!written.ok()) {
+        return Unexpected(CatalogueFailure{std::nullopt, written});
+    }
+    return {};
 }
 
-std::string WritePoFile(const std::filesystem::path& path, const CatalogueHeader& header,
-                        const std::vector<CatalogueEntry>& entries, bool fill,
-                        const std::vector<std::u16string>& msgstrs) {
+Result<void, std::string> WritePoFile(const std::filesystem::path& path,
+                                      const CatalogueHeader& header,
+                                      const std::vector<CatalogueEntry>& entries, bool fill,
+                                      const std::vector<std::u16string>& msgstrs) {
     store::RealFileSystem files;
-    const CatalogueWrite write = WriteCatalogue(files, path, header, entries, fill, msgstrs);
-    if (!write.error.empty()) {
-        return write.error;
+    const auto written = WriteCatalogue(files, path, header, entries, fill, msgstrs);
+    if (!written) {
+        const CatalogueFailure& failure = written.error();
+        return Unexpected(failure.unmade ? *failure.unmade
+                                         : store::Utf8Of(failure.write.file) + ": " +
+                                               std::to_string(failure.write.error.code));
     }
-    return write.written.ok() ? std::string()
-                              : store::Utf8Of(write.written.file) + ": " +
-                                    std::to_string(write.written.error.code);
+    return {};
 }
 
 }  // namespace velmora::po

@@ -63,11 +63,16 @@ class CatalogueFileTest : public ::testing::Test {
   protected:
     std::vector<PoEntry> RoundTrip(const Game& game, bool fill) {
         const auto path = dir_.path() / "out.po";
-        EXPECT_EQ(WritePoFile(path, {game.korean, 1949984}, ReadCatalogue(game.Text(), {}), fill),
-                  "");
-        const PoRead read = ReadPoFile(path);
-        EXPECT_TRUE(read.ok()) << (read.errors.empty() ? "" : read.errors.front());
-        return read.entries;
+        const auto written =
+            WritePoFile(path, {game.korean, 1949984}, ReadCatalogue(game.Text(), {}), fill);
+        EXPECT_TRUE(written.ok()) << written.error();
+        const auto read = ReadPoFile(path);
+        if (!read) {
+            ADD_FAILURE() << read.error().text;
+            return {};
+        }
+        EXPECT_TRUE(read->ok()) << (read->errors.empty() ? "" : read->errors.front());
+        return read->entries;
     }
     testing::TempDir dir_;
 };
@@ -141,18 +146,20 @@ TEST_F(CatalogueFileTest, ACatalogueInAnotherCharsetIsRefused) {
     testing::WriteFile(path, Cp949("msgid \"\"\nmsgstr \"Content-Type: text/plain; "
                                    "charset=EUC-KR\\n\"\n\nmsgctxt \"BLOCK01/MSG001\"\n"
                                    "msgid \"가|||\"\nmsgstr \"나|||\"\n"));
-    const PoRead read = ReadPoFile(path);
-    EXPECT_TRUE(read.opened);
-    EXPECT_FALSE(read.ok());
-    EXPECT_NE(read.refusal.find("문자 집합이 EUC-KR입니다"), std::string::npos) << read.refusal;
-    EXPECT_NE(read.refusal.find("msgconv -t UTF-8"), std::string::npos) << read.refusal;
+    const auto read = ReadPoFile(path);
+    ASSERT_FALSE(read.ok());
+    const PoRefusal& refusal = read.error();
+    EXPECT_TRUE(refusal.opened);
+    EXPECT_NE(refusal.text.find("문자 집합이 EUC-KR입니다"), std::string::npos) << refusal.text;
+    EXPECT_NE(refusal.text.find("msgconv -t UTF-8"), std::string::npos) << refusal.text;
 }
 
 TEST_F(CatalogueFileTest, AFailingWriteNamesItsCauseAndLeavesTheOldCatalogueWhole) {
     const Game game(Blocks({Message("가"), Message("나")}));
     const auto path = dir_.path() / "game.po";
     const auto entries = ReadCatalogue(game.Text(), {});
-    ASSERT_EQ(WritePoFile(path, {false, 1949984}, entries, true), "");
+    const auto written = WritePoFile(path, {false, 1949984}, entries, true);
+    ASSERT_TRUE(written.ok()) << written.error();
     const Bytes translated = testing::ReadFile(path);
     store::RealFileSystem real;
     for (const auto kind : {store::FaultInjectingFileSystem::Operation::Write,
@@ -160,9 +167,10 @@ TEST_F(CatalogueFileTest, AFailingWriteNamesItsCauseAndLeavesTheOldCatalogueWhol
                             store::FaultInjectingFileSystem::Operation::Rename}) {
         store::FaultInjectingFileSystem full(real);
         full.FailFirst(kind, ENOSPC);
-        const CatalogueWrite write = WriteCatalogue(full, path, {false, 1949984}, entries, false);
-        EXPECT_FALSE(write.ok());
-        EXPECT_EQ(write.written.error.code, ENOSPC);
+        const auto write = WriteCatalogue(full, path, {false, 1949984}, entries, false);
+        ASSERT_FALSE(write.ok());
+        EXPECT_FALSE(write.error().unmade);
+        EXPECT_EQ(write.error().write.error.code, ENOSPC);
         EXPECT_EQ(testing::ReadFile(path), translated);
         EXPECT_FALSE(std::filesystem::exists(dir_.path() / "game.po.tmp"));
     }
