@@ -1,6 +1,8 @@
+// The main window's making: its widgets, named as the form model names its controls, laid out
+// as the classic window, bound to the model's controls and put in tab order. Its event wiring
+// is in main_window_actions.cpp, its showing of the model in main_window_sync.cpp.
 #include "qt/main_window.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,17 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
-#include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "qt/accessible_option.h"
 #include "qt/control_events.h"
 #include "qt/desktop_identity.h"
 #include "qt/form_controls.h"
-#include "qt/form_dialog.h"
-#include "qt/history_dialog.h"
 #include "qt/menu_view.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_text.h"
@@ -41,7 +38,6 @@ const QString kBlockListName = QStringLiteral("메세지 블록 선택");
 const QString kItemBoxName = QStringLiteral("메세지 항목 선택");
 const QString kViewBoxName = QStringLiteral("메세지 내용 보기");
 const QString kEditBoxName = QStringLiteral("메세지 편집");
-const QKeySequence kEditOptionKey(Qt::ALT | Qt::Key_E);
 const QString kEditOptionKeyText = QStringLiteral("단축키 Alt+E");
 const QString kBudgetName = QStringLiteral("메세지 길이와 블록 남은 공간");
 const QString kTokensName = QStringLiteral("제어 코드 확인");
@@ -72,73 +68,6 @@ class SteadyLabel : public QLabel {
     bool hasHeightForWidth() const override { return false; }
     int heightForWidth(int /*width*/) const override { return -1; }
 };
-
-void SetCaption(QLabel* widget, const QString& caption) {
-    widget->setText(caption);
-}
-void SetCaption(QAbstractButton* widget, const QString& caption) {
-    widget->setText(caption);
-}
-void SetCaption(QGroupBox* widget, const QString& caption) {
-    widget->setTitle(caption);
-}
-
-QStringList Entries(const controls::ListControl& list) {
-    QStringList entries;
-    entries.reserve(list.ListCount());
-    for (int i = 0; i < list.ListCount(); ++i) {
-        entries.push_back(ToQString(list.List(i)));
-    }
-    return entries;
-}
-
-void FillCombo(QComboBox* box, const controls::ListControl& list, std::uint64_t& filled) {
-    if (filled == list.Revision()) {
-        return;
-    }
-    box->clear();
-    box->addItems(Entries(list));
-    filled = list.Revision();
-}
-
-// A message list holds "MSG001" up to its count, so it is refilled only when
-// its count changed, from one table of the names built once.
-void FillMessageCombo(QComboBox* box, const controls::ListControl& list) {
-    if (box->count() == list.ListCount()) {
-        return;
-    }
-    static const QStringList names = [] {
-        QStringList built;
-        for (const std::u16string& name : app::MessageNames()) {
-            built.push_back(ToQString(name));
-        }
-        return built;
-    }();
-    box->clear();
-    box->addItems(names.mid(0, list.ListCount()));
-}
-
-void SelectInCombo(QComboBox* box, const controls::ListControl& list) {
-    if (box->currentIndex() != list.ListIndex()) {
-        box->setCurrentIndex(list.ListIndex());
-    }
-}
-
-// Puts the model's tooltips on the entries when the tips or the entries changed since.
-template <class SetTip>
-void ShowTips(const controls::ListControl& list, int count,
-              std::pair<std::uint64_t, std::uint64_t>& shown, const SetTip& setTip) {
-    const std::pair<std::uint64_t, std::uint64_t> current{list.TipRevision(), list.Revision()};
-    if (shown == current) {
-        return;
-    }
-    const std::vector<std::u16string>& tips = list.ItemToolTips();
-    for (int i = 0; i < count; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        setTip(i, index < tips.size() ? ToQString(tips[index]) : QString());
-    }
-    shown = current;
-}
 
 void SetMargins(QLayout* layout, int margin) {
     layout->setContentsMargins(margin, margin, margin, margin);
@@ -206,7 +135,6 @@ void MainWindow::CreateControls() {
     // The option hands the focus on as soon as it gets it (optEdit_GotFocus),
     // so Tab passes it by; its key ticks it from anywhere in the window.
     optEdit_->setFocusPolicy(Qt::ClickFocus);
-    optEdit_->setAccessibleDescription(kEditOptionKeyText);
     for (std::size_t i = 0; i < cmdEdit_.size(); ++i) {
         cmdEdit_[i] = Named<QPushButton>(this, form_.cmdEdit[i].Name);
     }
@@ -354,260 +282,6 @@ void MainWindow::SetTabOrder() {
 
 int MainWindow::BlockRowHeight() const {
     return lstBlock_->fontMetrics().height() + 1;
-}
-
-// The About window shows its text in the classic fixed-width Korean font, or
-// the nearest one installed here.
-void MainWindow::ShowForm(const std::string& formName) {
-    if (formName == forms::Help::kName) {
-        forms::Help& help = form_.HelpForm;
-        ShowFormDialog(this, {formName,
-                              help.Caption,
-                              &help.txtHelp,
-                              &help.cmdHelp,
-                              [&help] { help.cmdHelp_Click(); },
-                              {},
-                              QSize(560, 440)});
-    } else if (formName == forms::frmAbout::kName) {
-        forms::frmAbout& about = form_.AboutForm;
-        const QStringList fonts{ToQString(forms::frmAbout::kDocumentFont),
-                                QStringLiteral("NanumGothicCoding")};
-        ShowFormDialog(this, {formName, about.Caption, &about.txtDocument, &about.cmdOK,
-                              [&about] { about.cmdOK_Click(); }, fonts, QSize(420, 300)});
-    } else if (formName == forms::frmPoResult::kName) {
-        forms::frmPoResult& result = form_.PoResultForm;
-        ShowFormDialog(this,
-                       {formName,
-                        result.Caption,
-                        &result.txtResult,
-                        &result.cmdClose,
-                        [&result] { result.cmdClose_Click(); },
-                        {},
-                        QSize(640, 400)},
-                       {&result.cmdCopy, [&result] { result.cmdCopy_Click(); }});
-    } else if (formName == forms::frmHistory::kName) {
-        ShowHistoryDialog(this, form_.HistoryForm);
-    }
-}
-
-// ---------------------------------------------------------------- a person's actions
-
-void MainWindow::ConnectPersonActions() {
-    // Every change of the text reaches the model: typed, pasted, undone,
-    // dropped or set by an assistive tool. Showing the model blocks these.
-    for (std::size_t i = 0; i < txtSrc_.size(); ++i) {
-        connect(txtSrc_[i], &QLineEdit::textChanged, this,
-                [this, i](const QString& text) { form_.txtSrc[i].Text = ToU16(text); });
-    }
-    connect(cmbOfs_->lineEdit(), &QLineEdit::textChanged, this,
-            [this](const QString& text) { form_.cmbOfs.Text = ToU16(text); });
-    const std::pair<QAbstractButton*, std::function<void()>> clicks[] = {
-        {cmdLoad_, [this] { form_.cmdLoad_Click(); }},
-        {cmdOfs_, [this] { form_.cmdOfs_Click(); }},
-        {cmdFind_, [this] { form_.cmdFind_Click(); }},
-        // A click sets an option button; the model then decides whether the
-        // edit panel opens, and the button shows the model's value.
-        {optEdit_,
-         [this] {
-             form_.optEdit.Value = true;
-             form_.optEdit_Click();
-         }},
-        {cmdEdit_[0], [this] { form_.cmdEdit_Click(0); }},
-        {cmdEdit_[1], [this] { form_.cmdEdit_Click(1); }},
-    };
-    for (const auto& [button, handler] : clicks) {
-        // Captured by copy: clang 14 cannot capture a structured binding.
-        connect(button, &QAbstractButton::clicked, this,
-                [this, handler = handler] { RunHandler(handler); });
-    }
-    ConnectEditOption();
-    ConnectListChoices();
-}
-
-// Its key ticks the option, which never keeps the keyboard focus; an
-// assistive tool sees an option button (AccessibleOptionButton).
-void MainWindow::ConnectEditOption() {
-    auto* key = new QShortcut(kEditOptionKey, this);
-    connect(key, &QShortcut::activated, optEdit_, &QAbstractButton::click);
-}
-
-void MainWindow::ConnectListChoices() {
-    connect(cmbOfs_, &QComboBox::activated, this,
-            [this](int index) { RunHandler([this, index] { form_.cmbOfs.SetListIndex(index); }); });
-    connect(lstBlock_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) {
-            RunHandler([this, row] { form_.lstBlock.SetListIndex(row); });
-        }
-    });
-    connect(lstBlock_, &QListWidget::itemDoubleClicked, this,
-            [this] { RunHandler([this] { form_.lstBlock_DblClick(); }); });
-    for (std::size_t k = 0; k < cmbItem_.size(); ++k) {
-        connect(cmbItem_[k], &QComboBox::activated, this, [this, k](int index) {
-            RunHandler([this, k, index] { form_.cmbItem[k].SetListIndex(index); });
-        });
-    }
-}
-
-// A widget may go on with its own handling of the event after the handler
-// (a list selects the row that was clicked), so the model is shown once more
-// when the event is done. Every handler the event runs shares one reading of
-// the game files.
-void MainWindow::RunHandler(const std::function<void()>& handler) {
-    const auto action = form_.BeginAction();
-    const auto focus = platform_.HoldFocus();  // moves once the window below is up to date
-    handler();
-    Sync();
-    SyncSoon();
-}
-
-void MainWindow::SyncSoon() {
-    if (syncPending_) {
-        return;
-    }
-    syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        syncPending_ = false;
-        Sync();
-    });
-}
-
-// ---------------------------------------------------------------- showing the model
-
-void MainWindow::Sync() {
-    SyncForm();
-    SyncLists();
-    SyncPathBoxes();
-    for (const auto& box : textBoxes_) {
-        box->Show();
-    }
-    SyncCaptions();
-    SyncEditChecks();
-    SyncCommonProperties();
-    {
-        const QSignalBlocker blocker(optEdit_);
-        optEdit_->setChecked(form_.optEdit.Value);
-    }
-    menus_->Sync();
-}
-
-void MainWindow::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    form_.Left = frameGeometry().x() * controls::kTwipsPerPixel;
-    form_.Top = frameGeometry().y() * controls::kTwipsPerPixel;
-}
-
-void MainWindow::SyncForm() {
-    setWindowTitle(ToQString(form_.Caption));
-    const QString appName = ToQString(form_.AppTitle);
-    if (!appName.isEmpty() && QCoreApplication::applicationName() != appName) {
-        QCoreApplication::setApplicationName(appName);
-    }
-    setFixedSize(form_.Width / controls::kTwipsPerPixel, form_.Height / controls::kTwipsPerPixel);
-}
-
-void MainWindow::SyncCommonProperties() {
-    for (const auto& [control, widget] : bound_) {
-        widget->setEnabled(control->Enabled);
-        widget->setVisible(control->Visible);
-        widget->setToolTip(ToQString(control->ToolTipText));
-    }
-    for (std::size_t i = 0; i < txtSrc_.size(); ++i) {
-        txtSrc_[i]->setReadOnly(form_.txtSrc[i].Locked);
-    }
-    txtEdit_->setReadOnly(form_.txtEdit.Locked);
-}
-
-void MainWindow::SyncCaptions() {
-    const auto show = [](const auto& captioned) {
-        for (const auto& [model, widget] : captioned) {
-            SetCaption(widget, ToQString(model->Caption));
-            widget->setAccessibleName(SpokenName(model->Caption));
-        }
-    };
-    show(labels_);
-    show(buttons_);
-    show(frameCaptions_);
-    // A box is announced by the label that names it.
-    for (const auto& [model, label] : labels_) {
-        label->buddy()->setAccessibleName(SpokenName(model->Caption));
-    }
-}
-
-// Read out with the label's fixed name, the text as its description.
-void MainWindow::SyncEditChecks() {
-    for (const auto& [model, label] :
-         {std::pair{&form_.lblBudget, lblBudget_}, std::pair{&form_.lblTokens, lblTokens_}}) {
-        const QString text = ToQString(model->Caption);
-        if (label->text() != text) {
-            label->setText(text);
-            label->setAccessibleDescription(text);
-        }
-    }
-}
-
-void MainWindow::SyncListToolTips() {
-    ShowTips(form_.lstBlock, lstBlock_->count(), lstBlockTips_,
-             [this](int row, const QString& tip) { lstBlock_->item(row)->setToolTip(tip); });
-    for (std::size_t k = 0; k < cmbItem_.size(); ++k) {
-        QComboBox* box = cmbItem_[k];
-        ShowTips(form_.cmbItem[k], box->count(), cmbItemTips_[k],
-                 [box](int i, const QString& tip) { box->setItemData(i, tip, Qt::ToolTipRole); });
-    }
-}
-
-void MainWindow::SyncLists() {
-    {
-        const QSignalBlocker blocker(lstBlock_);
-        FillBlockList();
-        const int row = form_.lstBlock.ListIndex();
-        const QList<QListWidgetItem*> selected = lstBlock_->selectedItems();
-        const bool onlyRowSelected =
-            row < 0 ? selected.isEmpty()
-                    : selected.size() == 1 && lstBlock_->row(selected[0]) == row;
-        if (lstBlock_->currentRow() != row || !onlyRowSelected) {
-            lstBlock_->setCurrentRow(row);
-        }
-    }
-    for (std::size_t k = 0; k < cmbItem_.size(); ++k) {
-        const QSignalBlocker blocker(cmbItem_[k]);
-        FillMessageCombo(cmbItem_[k], form_.cmbItem[k]);
-        SelectInCombo(cmbItem_[k], form_.cmbItem[k]);
-    }
-    SyncListToolTips();
-    // Refilling the list passes other texts through the box; the model's
-    // own text is shown last.
-    const QSignalBlocker blocker(cmbOfs_);
-    const QSignalBlocker textBlocker(cmbOfs_->lineEdit());
-    FillCombo(cmbOfs_, form_.cmbOfs, cmbOfsFilled_);
-    SelectInCombo(cmbOfs_, form_.cmbOfs);
-    if (cmbOfs_->currentText() != ToQString(form_.cmbOfs.Text)) {
-        cmbOfs_->setEditText(ToQString(form_.cmbOfs.Text));
-    }
-}
-
-void MainWindow::FillBlockList() {
-    if (lstBlockFilled_ == form_.lstBlock.Revision()) {
-        return;
-    }
-    lstBlock_->clear();
-    lstBlock_->addItems(Entries(form_.lstBlock));
-    // Rows of a known height, so that exactly the designed number shows.
-    for (int row = 0; row < lstBlock_->count(); ++row) {
-        QListWidgetItem* item = lstBlock_->item(row);
-        item->setSizeHint(
-            QSize(lstBlock_->fontMetrics().horizontalAdvance(item->text()), BlockRowHeight()));
-    }
-    lstBlockFilled_ = form_.lstBlock.Revision();
-}
-
-void MainWindow::SyncPathBoxes() {
-    for (std::size_t i = 0; i < txtSrc_.size(); ++i) {
-        const QString text = ToQString(form_.txtSrc[i].Text);
-        if (txtSrc_[i]->text() != text) {
-            const QSignalBlocker blocker(txtSrc_[i]);
-            txtSrc_[i]->setText(text);
-        }
-    }
 }
 
 }  // namespace velmora::qt
