@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "core/codec/display_text.h"
 #include "largest_pair.h"
 #include "support/answering_platform.h"
@@ -26,7 +26,7 @@ constexpr int kEditedMessage = 250;
 // The window after start-up, pointed at a pair of files.
 struct Window {
     testing::AnsweringPlatform platform;
-    app::velmora form{platform};
+    app::MainForm form{platform};
 
     explicit Window(const testing::GamePair& pair) {
         form.Form_Load();

@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "largest_pair.h"
 #include "qt/korean_font.h"
 #include "qt/main_window.h"
@@ -73,7 +73,7 @@ BENCHMARK(BM_WindowStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 // The real window on a full pair of `messagesPerBlock` messages a block, shown offscreen.
 struct ShownWindow {
     qt::QtPlatform platform;
-    app::velmora form{platform};
+    app::MainForm form{platform};
     std::unique_ptr<qt::MainWindow> window;
     QPushButton* load = nullptr;
     QListWidget* blocks = nullptr;
@@ -228,7 +228,7 @@ int ShowFirstWindow(int argc, char** argv) {
     QApplication application(argc, argv);
     qt::UseKoreanFont();
     qt::QtPlatform platform;
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     qt::MainWindow window(form, platform);
     window.show();

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "game_input.h"
 #include "support/answering_platform.h"
 #include "support/fixtures.h"
@@ -58,7 +58,7 @@ testing::GamePair WriteGameFiles(const fuzz::GameInput& input) {
     return pair;
 }
 
-void WalkBlocks(app::velmora& form) {
+void WalkBlocks(app::MainForm& form) {
     for (int b = 0; b < store::kBlockCount; ++b) {
         form.lstBlock.SetListIndex(b);
         auto& box = form.cmbItem[static_cast<std::size_t>(b)];
@@ -72,7 +72,7 @@ void WalkBlocks(app::velmora& form) {
 }
 
 // Opens the shown message for editing and applies it one character longer.
-void EditShownMessage(app::velmora& form) {
+void EditShownMessage(app::MainForm& form) {
     form.optEdit.Value = true;
     form.optEdit_Click();
     if (!form.Frame4.Visible) {
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::AnsweringPlatform platform;
     platform.yesNoAnswers.assign(64, true);
     platform.inputAnswers.assign(64, u"B01M");
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     testing::LoadIntoForm(form, pair);
     if (form.lstBlock.ListCount() == 0) {

@@ -29,7 +29,7 @@ QString TypedText(const QKeyEvent& key) {
 
 }  // namespace
 
-ControlEvents::ControlEvents(app::velmora& form, const Widgets& widgets, HandlerRunner runHandler)
+ControlEvents::ControlEvents(app::MainForm& form, const Widgets& widgets, HandlerRunner runHandler)
     : form_(form), widgets_(widgets), runHandler_(std::move(runHandler)) {
     for (QObject* watched : {static_cast<QObject*>(widgets_.lstBlock),
                              static_cast<QObject*>(widgets_.lstBlock->viewport()),
@@ -64,10 +64,10 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ContextMenu) {
             return BlockListMenuKey(*static_cast<QContextMenuEvent*>(event));
         }
-        return key != nullptr && KeyDown(*key, &app::velmora::lstBlock_KeyDown);
+        return key != nullptr && KeyDown(*key, &app::MainForm::lstBlock_KeyDown);
     }
     if (watched == widgets_.txtView) {
-        return key != nullptr && KeyDown(*key, &app::velmora::txtView_KeyDown);
+        return key != nullptr && KeyDown(*key, &app::MainForm::txtView_KeyDown);
     }
     if (watched == widgets_.txtEdit) {
         if (key != nullptr) {
@@ -103,7 +103,7 @@ bool ControlEvents::KeyDown(QKeyEvent& key, KeyDownHandler handler) {
 }
 
 bool ControlEvents::EditBoxKey(QKeyEvent& key) {
-    if (KeyDown(key, &app::velmora::txtEdit_KeyDown)) {
+    if (KeyDown(key, &app::MainForm::txtEdit_KeyDown)) {
         return true;
     }
     const QString typed = TypedText(key);

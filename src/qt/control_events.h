@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 
 class QContextMenuEvent;
 class QEvent;
@@ -33,13 +33,13 @@ class ControlEvents : public QObject {
     };
 
     // `runHandler` runs a handler and shows the model afterwards.
-    ControlEvents(app::velmora& form, const Widgets& widgets, HandlerRunner runHandler);
+    ControlEvents(app::MainForm& form, const Widgets& widgets, HandlerRunner runHandler);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    using KeyDownHandler = void (app::velmora::*)(int&, int);
+    using KeyDownHandler = void (app::MainForm::*)(int&, int);
 
     bool KeyDown(QKeyEvent& key, KeyDownHandler handler);
     bool EditBoxKey(QKeyEvent& key);
@@ -53,7 +53,7 @@ class ControlEvents : public QObject {
     QString PassTyped(const QString& typed);
     void Run(const std::function<void()>& handler);
 
-    app::velmora& form_;
+    app::MainForm& form_;
     Widgets widgets_;
     HandlerRunner runHandler_;
     bool replaying_ = false;  // an event rewritten by KeyPress goes straight through

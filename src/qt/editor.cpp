@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "core/codec/code_page.h"
 #include "qt/desktop_identity.h"
 #include "qt/korean_font.h"
@@ -70,7 +70,7 @@ int RunEditor(const std::optional<platform::GameFileChoice>& files) {
     const bool koreanFont = UseKoreanFont();
     QtPlatform platform;
     QtSettings settings;
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.UseSettings(settings);
     form.Form_Load();
     if (files) {

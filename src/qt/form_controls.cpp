@@ -2,7 +2,7 @@
 
 namespace velmora::qt {
 
-std::vector<controls::Control*> FormControls(app::velmora& form) {
+std::vector<controls::Control*> FormControls(app::MainForm& form) {
     std::vector<controls::Control*> all{
         &form.lblSrc[0], &form.txtSrc[0], &form.lblSrc[1], &form.txtSrc[1], &form.lblSrc[2],
         &form.cmbOfs,    &form.cmdLoad,   &form.Frame1,    &form.lstBlock,  &form.Frame2};

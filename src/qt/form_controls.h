@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "controls/controls.h"
 #include "controls/menu.h"
 
@@ -11,7 +11,7 @@ namespace velmora::qt {
 
 // Every control of the main window, in the order a person meets them, so
 // that the view and its tests walk the same set.
-std::vector<controls::Control*> FormControls(app::velmora& form);
+std::vector<controls::Control*> FormControls(app::MainForm& form);
 
 // The items of one menu as they appear in it: single items and every item
 // of an indexed group, in order.

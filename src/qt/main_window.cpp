@@ -76,7 +76,7 @@ void SetMargins(QLayout* layout, int margin) {
 
 }  // namespace
 
-MainWindow::MainWindow(app::velmora& form, QtPlatform& platform)
+MainWindow::MainWindow(app::MainForm& form, QtPlatform& platform)
     : form_(form), platform_(platform) {
     AnnounceOptionButtons();
     setWindowIcon(EditorIcon());  // the dialogs it owns show it too

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -37,7 +37,7 @@ class MainWindow : public QMainWindow {
   public:
     // The model has run Form_Load. The platform is attached to this window
     // for as long as it lives.
-    MainWindow(app::velmora& form, QtPlatform& platform);
+    MainWindow(app::MainForm& form, QtPlatform& platform);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
@@ -83,7 +83,7 @@ class MainWindow : public QMainWindow {
     void FillBlockList();
     int BlockRowHeight() const;
 
-    app::velmora& form_;
+    app::MainForm& form_;
     QtPlatform& platform_;
 
     std::array<QLabel*, 3> lblSrc_{};

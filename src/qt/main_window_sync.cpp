@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "app/message_names.h"
 #include "qt/form_dialog.h"
 #include "qt/history_dialog.h"
 #include "qt/main_window.h"

@@ -95,14 +95,14 @@ TEST_F(ActionReadsTest, FilesChangedByAnotherProgramAreSeenAtTheNextAction) {
     WriteFile(pair.exe, BuildExecutable(pair.startOffset, image.blockStarts, kPkExecutableSize));
 
     PressRight();
-    EXPECT_EQ(form.messageBytes, MessageBytes(blocks, 1, 2));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(blocks, 1, 2));
     EXPECT_EQ(form.txtView.Text, codec::ViewText(MessageBytes(blocks, 1, 2)));
     EXPECT_TRUE(Boxes().empty());
 
     // And back: the old pair again, as another program's undo would leave it.
     const GamePair old = WritePkPair(dir.path());
     PressRight();
-    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 1, 3));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(PkBlocks(), 1, 3));
     EXPECT_EQ(ReadFile(old.msg), BuildMessageFile(PkBlocks(), true).bytes);
 }
 

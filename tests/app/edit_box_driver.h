@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "support/scripted_platform.h"
 
 namespace velmora::testing {
@@ -12,7 +12,7 @@ namespace velmora::testing {
 // keystrokes the form sends to the focused box.
 class EditBoxDriver {
   public:
-    EditBoxDriver(app::velmora& form, ScriptedPlatform& platform)
+    EditBoxDriver(app::MainForm& form, ScriptedPlatform& platform)
         : form_(form), platform_(platform) {}
 
     void SetText(std::u16string text, int caret);
@@ -32,7 +32,7 @@ class EditBoxDriver {
     void ReplaceSelection(std::u16string_view with);
     void DeliverSentKeys();
 
-    app::velmora& form_;
+    app::MainForm& form_;
     ScriptedPlatform& platform_;
 };
 

@@ -44,7 +44,7 @@ TEST_F(EditBoxTest, CodeBoxEntersATokenAtTheCaret) {
     box.Type(u"{");
     EXPECT_EQ(box.Text(), u"ab{4B}cd");
     EXPECT_EQ(box.Caret(), 6);
-    EXPECT_FALSE(form.tokenCodeSent);
+    EXPECT_FALSE(form.editBox.TokenCodeSent());
     ASSERT_EQ(platform.inputBoxes.size(), 1u);
     EXPECT_EQ(platform.inputBoxes[0].prompt,
               u"아스키 코드를 입력하세요.\r\n(00~FF 사이의 16진수로 입력바람)");

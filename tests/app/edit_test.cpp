@@ -67,7 +67,7 @@ TEST_F(EditTest, SameLengthEditIsWrittenInPlaceWithoutAQuestion) {
 TEST_F(EditTest, LengthChangeAsksAndRewritesTheFileAndTheTable) {
     const GamePair pair = LoadPk();
     Edit(3, 4);
-    const std::size_t oldLength = form.messageBytes.size();
+    const std::size_t oldLength = form.viewer.Message().bytes.size();
     ReplaceInEditText(u"B03M004", u"B03M004가");  // two more bytes
     platform.yesNoAnswers = {true};
     form.cmdEdit_Click(0);
@@ -88,7 +88,7 @@ TEST_F(EditTest, LengthChangeAsksAndRewritesTheFileAndTheTable) {
     EXPECT_EQ(ReadFile(pair.msg), expected.bytes);
     EXPECT_EQ(TableOnDisk(pair), expected.blockStarts);
     EXPECT_FALSE(std::filesystem::exists(pair.msg.string() + ".tmp"));
-    EXPECT_EQ(form.messageBytes, edited);
+    EXPECT_EQ(form.viewer.Message().bytes, edited);
     EXPECT_EQ(form.Height, 5645);
 }
 
@@ -147,7 +147,7 @@ TEST_F(EditTest, BlockWithAnyOffsetFallRefusesLengthChanges) {
     }
     WriteFile(pair.msg, msg);
     form.cmdLoad_Click();
-    ASSERT_EQ(form.offsetAnomalies.substr(0, 2), "2:");
+    ASSERT_EQ(form.session.OffsetAnomalies().substr(0, 2), "2:");
 
     Edit(3, 2);
     ReplaceInEditText(u"B03M002", u"B03M002A");
@@ -269,7 +269,7 @@ TEST_F(EditTest, KoreanEditionChangesLengthsOnlyOnceUnlocked) {
     EXPECT_EQ(Boxes().back(), u"도르벤4 한글판 메세지 파일의 길이 변경은 지원하지 않습니다.");
     EXPECT_EQ(ReadFile(pair.msg), before);
 
-    form.koreanLengthChangeUnlocked = true;
+    form.session.UnlockKoreanLengthChange();
     platform.yesNoAnswers = {true};
     form.cmdEdit_Click(0);
     EXPECT_EQ(Boxes().back(), kDone);
@@ -352,7 +352,7 @@ TEST_F(EditTest, SameLengthApplyRefusesWhenAnotherProgramChangedTheMessage) {
     EXPECT_EQ(Boxes().front().rfind(u"다른 프로그램이 메세지파일의 이 부분을 바꾸었습니다.", 0),
               0u);
     EXPECT_EQ(ReadFile(pair.msg), before);
-    EXPECT_EQ(form.messageBytes, MessageBytes(blocks, 2, 5));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(blocks, 2, 5));
 }
 
 TEST_F(EditTest, AMessageFileLargerThanTheFormatCanHoldIsRefusedAtLoad) {

@@ -87,7 +87,7 @@ TEST_F(ListExportTest, CurrentMessageIsReadAfreshAndAppendedEachTime) {
         {Msg("첫째$"), Cp949("둘째"), {0x01, 0x43, 0x05, 0x00}, kClose, Msg("  $"), Msg("끝")});
     const GamePair pair = LoadBlocks(blocks, false);
     SelectMessage(1, 2);
-    form.messageBytes = Cp949("지난 메세지");
+    form.viewer.ReadMessage(0, 0, 0);  // the buffer holds MSG001, not the one shown
 
     form.mnuListm_Click(0);
     form.mnuListm_Click(0);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "support/fixtures.h"
 #include "support/scripted_platform.h"
 
@@ -34,7 +34,7 @@ class FormTest : public ::testing::Test {
 
     TempDir dir;
     ScriptedPlatform platform;
-    app::velmora form{platform};
+    app::MainForm form{platform};
 };
 
 // The bytes of a message of a generated pair, as the file holds them.

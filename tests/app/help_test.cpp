@@ -38,11 +38,11 @@ TEST_F(HelpTest, NotesAddNothingWhenTheListAlreadyHoldsThreeEntries) {
 TEST_F(HelpTest, AboutWindowUnlocksLengthChangesOnceClosed) {
     bool unlockedWhileOpen = true;
     platform.onShowModal = [&](const std::string&) {
-        unlockedWhileOpen = form.koreanLengthChangeUnlocked;
+        unlockedWhileOpen = form.session.KoreanLengthChangeUnlocked();
     };
     form.mnuAbout.Click();
     EXPECT_FALSE(unlockedWhileOpen);
-    EXPECT_TRUE(form.koreanLengthChangeUnlocked);
+    EXPECT_TRUE(form.session.KoreanLengthChangeUnlocked());
     EXPECT_EQ(platform.shownForms, std::vector<std::string>{"frmAbout"});
     EXPECT_EQ(form.AboutForm.Caption, u"도르벤4PK 메세지 에디터 v1.0은...");
     EXPECT_EQ(form.AboutForm.txtDocument.Text.rfind(

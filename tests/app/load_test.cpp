@@ -48,23 +48,23 @@ TEST_F(LoadTest, LoadingAPkPairListsBlocksAndMessagesAndShowsTheFirstMessage) {
     EXPECT_EQ(form.Frame3.Caption, u"메세지 BLOCK01/MSG001의 내용 보기 (bofs:" + U(firstOffset) +
                                        u", ofs:" + U(firstOffset) + u", bsize:" +
                                        U(image.blockStarts[1]) + u")");
-    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 1, 1));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(PkBlocks(), 1, 1));
     EXPECT_NE(form.txtView.Text.find(u"B01M001\r\n"), std::u16string::npos);
     EXPECT_NE(form.txtView.Text.find(u"\xB098"), std::u16string::npos)  // 나, in the sample text
-        << Ascii(form.messageBytes).size();
+        << Ascii(form.viewer.Message().bytes).size();
     EXPECT_TRUE(form.mnuShortcut.Enabled);
     EXPECT_TRUE(form.mnuDtran.Enabled);
     EXPECT_TRUE(form.mnuDcpy.Enabled);
     EXPECT_TRUE(form.cmdOfs.Enabled);
     EXPECT_TRUE(form.cmdFind.Enabled);
     EXPECT_TRUE(form.optEdit.Enabled);
-    EXPECT_FALSE(form.koreanEdition);
-    EXPECT_TRUE(form.offsetAnomalies.empty());
+    EXPECT_FALSE(form.session.KoreanEdition());
+    EXPECT_TRUE(form.session.OffsetAnomalies().empty());
 }
 
 struct Refusal {
     const char* name;
-    std::function<void(app::velmora&, const GamePair&)> arrange;
+    std::function<void(app::MainForm&, const GamePair&)> arrange;
     std::u16string message;
     std::string focus;  // empty: the focus is not moved
 };
@@ -103,7 +103,7 @@ TEST_F(LoadTest, EachRefusalShowsItsMessageMovesTheFocusAndLoadsNothing) {
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPlatform fresh;
-        app::velmora window(fresh);
+        app::MainForm window(fresh);
         window.Form_Load();
         WritePkPair(dir.path());
         window.txtSrc[0].Text = pair.exe.u16string();
@@ -190,7 +190,7 @@ TEST_F(LoadTest, LastMessageOfBlock12StopsBeforeTheTrailerOnlyWhenThereIsOne) {
         options.withTrailer = trailer;
         const GamePair pair = LoadPk(options);
         SelectMessage(12, 135);
-        EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(options), 12, 135));
+        EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(PkBlocks(options), 12, 135));
         const auto image = BuildMessageFile(PkBlocks(options), trailer);
         const auto blockSize = static_cast<std::int64_t>(image.bytes.size()) -
                                image.blockStarts[11] - (trailer ? 20 : 0);
@@ -211,7 +211,7 @@ TEST_F(LoadTest, OffsetFallIsReportedForTheSelectedBlockOnEveryMessageSelection)
 
     form.cmdLoad_Click();
     EXPECT_TRUE(platform.boxes.empty());  // block 1 is selected
-    EXPECT_EQ(form.offsetAnomalies, "3:5:" + std::to_string(entry5) + ":");
+    EXPECT_EQ(form.session.OffsetAnomalies(), "3:5:" + std::to_string(entry5) + ":");
 
     form.lstBlock.SetListIndex(2);
     EXPECT_EQ(Boxes(),
@@ -221,7 +221,7 @@ TEST_F(LoadTest, OffsetFallIsReportedForTheSelectedBlockOnEveryMessageSelection)
 
     // Message 5 runs to its third separator; message 6 follows the fall: neither is editable.
     form.cmbItem[2].SetListIndex(4);
-    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 3, 5));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(PkBlocks(), 3, 5));
     EXPECT_FALSE(form.optEdit.Enabled);
     form.cmbItem[2].SetListIndex(5);
     EXPECT_FALSE(form.optEdit.Enabled);
@@ -249,19 +249,21 @@ TEST_F(LoadTest, KoreanEditionIsAnnouncedOnLoadOnlyAndRestrictsTheMenus) {
               (std::vector<std::u16string>{
                   u"도르벤4 한글판의 실행파일입니다.\r\n정상 동작을 보장할 수 없으며, 일부 "
                   u"기능이 제한됩니다."}));
-    EXPECT_TRUE(form.koreanEdition);
+    EXPECT_TRUE(form.session.KoreanEdition());
     EXPECT_EQ(form.lstBlock.ListCount(), 12);
     EXPECT_EQ(form.cmbItem[8].ListCount(), 177);
     EXPECT_FALSE(form.mnuDtran.Enabled);
     EXPECT_FALSE(form.mnuDcpy.Enabled);
     EXPECT_TRUE(form.mnuShortcut.Enabled);
     for (const auto* hidden :
-         {&form.mnuS_MName2, &form.mnuS_MDoc2, &form.mnuS_Item2, &form.mnuS_EvPK, &form.mnuS_EvPKC,
-          &form.mnuS_EvNewK, &form.mnuPlayText, &form.mnuS_EvQuiz, &form.mnuListEXE[2],
-          &form.mnuListEXE[3]}) {
+         {&form.shortcutMenu.Item("mnuS_MName2"), &form.shortcutMenu.Item("mnuS_MDoc2"),
+          &form.shortcutMenu.Item("mnuS_Item2"), &form.shortcutMenu.Item("mnuS_EvPK"),
+          &form.shortcutMenu.Item("mnuS_EvPKC"), &form.shortcutMenu.Item("mnuS_EvNewK"),
+          &form.shortcutMenu.Item("mnuPlayText"), &form.shortcutMenu.Item("mnuS_EvQuiz"),
+          &form.mnuListEXE[2], &form.mnuListEXE[3]}) {
         EXPECT_FALSE(hidden->Visible) << hidden->FullName();
     }
-    EXPECT_TRUE(form.mnuS_MName.Visible);
+    EXPECT_TRUE(form.shortcutMenu.Item("mnuS_MName").Visible);
 
     SelectMessage(9, 177);
     SelectMessage(5, 3);
@@ -269,12 +271,12 @@ TEST_F(LoadTest, KoreanEditionIsAnnouncedOnLoadOnlyAndRestrictsTheMenus) {
     // Block 9 runs to the end of the file.
     SelectMessage(9, 1);
     EXPECT_NE(form.Frame3.Caption.find(u"bsize:34432)"), std::u16string::npos);
-    EXPECT_EQ(form.messageBytes, MessageBytes(KoreanBlocks(), 9, 1));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(KoreanBlocks(), 9, 1));
 
     // Loading a PK pair afterwards shows the PK menus again.
     LoadPk();
-    EXPECT_FALSE(form.koreanEdition);
-    EXPECT_TRUE(form.mnuS_EvPK.Visible);
+    EXPECT_FALSE(form.session.KoreanEdition());
+    EXPECT_TRUE(form.shortcutMenu.Item("mnuS_EvPK").Visible);
     EXPECT_TRUE(form.mnuListEXE[3].Visible);
     EXPECT_TRUE(form.mnuDcpy.Enabled);
 }
@@ -290,7 +292,7 @@ TEST_F(LoadTest, KoreanBlockLimitLandsOnBlock9) {
     EXPECT_TRUE(form.cmbItem[8].Visible);
     EXPECT_FALSE(form.cmbItem[9].Visible);
     EXPECT_EQ(form.Frame3.Caption.rfind(u"메세지 BLOCK09/MSG001의 내용 보기", 0), 0u);
-    EXPECT_EQ(form.messageBytes, MessageBytes(KoreanBlocks(), 9, 1));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(KoreanBlocks(), 9, 1));
 }
 
 }  // namespace

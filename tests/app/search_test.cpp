@@ -36,7 +36,7 @@ TEST_F(SearchTest, PromptOffersTheLastWordFound) {
     EXPECT_EQ(platform.inputBoxes[0].top, form.Top + form.Height / 2);
     EXPECT_TRUE(platform.boxes.empty());  // the last message of block 3
     EXPECT_EQ(Shown(), (std::pair<int, int>{3, 12}));
-    EXPECT_EQ(form.foundWord, u"B03M012");
+    EXPECT_EQ(form.search.FoundWord(), u"B03M012");
 
     Search(u"B03M012");  // the shown message is searched too
     EXPECT_EQ(platform.inputBoxes[1].defaultText, u"B03M012");
@@ -58,7 +58,7 @@ TEST_F(SearchTest, WalksForwardThroughTheBlocksReportingEachMiss) {
               (std::vector<std::u16string>{NotFound(3), NotFound(4), NotFound(5), NotFound(6)}));
     EXPECT_EQ(selectedWhileReported, (std::vector<int>{2, 3, 4, 5}));
     EXPECT_EQ(Shown(), (std::pair<int, int>{7, 9}));
-    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 7, 9));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(PkBlocks(), 7, 9));
 }
 
 TEST_F(SearchTest, MissFromTheLastBlockEndsWithoutWrapping) {
@@ -68,7 +68,7 @@ TEST_F(SearchTest, MissFromTheLastBlockEndsWithoutWrapping) {
     EXPECT_EQ(Boxes(), (std::vector<std::u16string>{NotFound(12), kAllDone}));
     EXPECT_EQ(Shown(), (std::pair<int, int>{12, 100}));
     // The current message is the shown one again.
-    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 12, 100));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(PkBlocks(), 12, 100));
 }
 
 TEST_F(SearchTest, KoreanEditionStopsAfterBlock9) {

@@ -1,3 +1,4 @@
+#include "app/message_names.h"
 #include "form_test_support.h"
 
 namespace velmora::testing {
@@ -14,10 +15,13 @@ class ShortcutTest : public FormTest {
 TEST_F(ShortcutTest, EventGroupsHaveOneItemPerTableRow) {
     const std::vector<
         std::pair<const controls::MenuGroup*, const std::vector<shortcuts::EventShortcut>*>>
-        groups = {{&form.mnuS_EvOrgi, &form.baseEvents},
-                  {&form.mnuS_EvOrgiC, &form.baseGeneralEvents},
-                  {&form.mnuS_EvePK, &form.pkEvents},
-                  {&form.mnuS_EvePKC, &form.pkGeneralEvents}};
+        groups = {
+            {&form.shortcutMenu.Group("mnuS_EvOrgi"), &form.shortcutMenu.EventTables().baseEvents},
+            {&form.shortcutMenu.Group("mnuS_EvOrgiC"),
+             &form.shortcutMenu.EventTables().baseGeneralEvents},
+            {&form.shortcutMenu.Group("mnuS_EvePK"), &form.shortcutMenu.EventTables().pkEvents},
+            {&form.shortcutMenu.Group("mnuS_EvePKC"),
+             &form.shortcutMenu.EventTables().pkGeneralEvents}};
     std::vector<std::size_t> sizes;
     for (const auto& [menu, rows] : groups) {
         sizes.push_back(menu->size());
@@ -32,46 +36,46 @@ TEST_F(ShortcutTest, EventGroupsHaveOneItemPerTableRow) {
 
 struct Jump {
     const char* item;
-    std::function<void(app::velmora&)> click;
+    std::function<void(app::MainForm&)> click;
     std::pair<int, int> korean;  // {0, 0}: hidden in the Korean edition
     std::pair<int, int> pk;
 };
 
 std::vector<Jump> FixedJumps() {
-    const auto group = [](controls::MenuGroup app::velmora::*menu, int index) {
-        return
-            [menu, index](app::velmora& f) { (f.*menu)[static_cast<std::size_t>(index)].Click(); };
+    const auto group = [](const char* name, int index) {
+        return [name, index](app::MainForm& f) {
+            f.shortcutMenu.Group(name)[static_cast<std::size_t>(index)].Click();
+        };
     };
-    const auto item = [](controls::MenuItem app::velmora::*menu) {
-        return [menu](app::velmora& f) { (f.*menu).Click(); };
+    const auto item = [](const char* name) {
+        return [name](app::MainForm& f) { f.shortcutMenu.Item(name).Click(); };
     };
-    using V = app::velmora;
     return {
-        {"EvNK(0)", group(&V::mnuS_EvNK, 0), {0, 0}, {10, 14}},
-        {"EvNK(1)", group(&V::mnuS_EvNK, 1), {0, 0}, {10, 123}},
-        {"EvNK(2)", group(&V::mnuS_EvNK, 2), {0, 0}, {11, 642}},
-        {"EvNK(3)", group(&V::mnuS_EvNK, 3), {0, 0}, {11, 667}},
-        {"EvNKMM(0)", group(&V::mnuS_EvNKMM, 0), {0, 0}, {12, 2}},
-        {"EvNKMM(1)", group(&V::mnuS_EvNKMM, 1), {0, 0}, {12, 48}},
-        {"EvNKMM(2)", group(&V::mnuS_EvNKMM, 2), {0, 0}, {12, 99}},
-        {"EvNKMM(3)", group(&V::mnuS_EvNKMM, 3), {0, 0}, {12, 132}},
-        {"EvQuiz", item(&V::mnuS_EvQuiz), {0, 0}, {9, 197}},
-        {"MName", item(&V::mnuS_MName), {8, 1}, {8, 1}},
-        {"MDoc", item(&V::mnuS_MDoc), {7, 1}, {7, 1}},
-        {"MName2", item(&V::mnuS_MName2), {0, 0}, {8, 339}},
-        {"MDoc2", item(&V::mnuS_MDoc2), {0, 0}, {9, 1}},
-        {"OS(0)", group(&V::mnuS_OS, 0), {2, 76}, {2, 77}},
-        {"OS(1)", group(&V::mnuS_OS, 1), {4, 47}, {4, 55}},
-        {"OS(2)", group(&V::mnuS_OS, 2), {4, 48}, {4, 56}},
-        {"OS(3)", group(&V::mnuS_OS, 3), {4, 93}, {4, 102}},
-        {"OS(4)", group(&V::mnuS_OS, 4), {4, 104}, {4, 113}},
-        {"OS(5)", group(&V::mnuS_OS, 5), {4, 162}, {4, 173}},
-        {"OS(6)", group(&V::mnuS_OS, 6), {8, 365}, {8, 555}},
-        {"OS(7)", group(&V::mnuS_OS, 7), {8, 375}, {8, 565}},
-        {"Item1", item(&V::mnuS_Item1), {6, 1}, {6, 1}},
-        {"Item2", item(&V::mnuS_Item2), {0, 0}, {6, 235}},
-        {"SItem", item(&V::mnuSItem), {6, 235}, {6, 269}},
-        {"PlayText", item(&V::mnuPlayText), {0, 0}, {10, 194}},
+        {"EvNK(0)", group("mnuS_EvNK", 0), {0, 0}, {10, 14}},
+        {"EvNK(1)", group("mnuS_EvNK", 1), {0, 0}, {10, 123}},
+        {"EvNK(2)", group("mnuS_EvNK", 2), {0, 0}, {11, 642}},
+        {"EvNK(3)", group("mnuS_EvNK", 3), {0, 0}, {11, 667}},
+        {"EvNKMM(0)", group("mnuS_EvNKMM", 0), {0, 0}, {12, 2}},
+        {"EvNKMM(1)", group("mnuS_EvNKMM", 1), {0, 0}, {12, 48}},
+        {"EvNKMM(2)", group("mnuS_EvNKMM", 2), {0, 0}, {12, 99}},
+        {"EvNKMM(3)", group("mnuS_EvNKMM", 3), {0, 0}, {12, 132}},
+        {"EvQuiz", item("mnuS_EvQuiz"), {0, 0}, {9, 197}},
+        {"MName", item("mnuS_MName"), {8, 1}, {8, 1}},
+        {"MDoc", item("mnuS_MDoc"), {7, 1}, {7, 1}},
+        {"MName2", item("mnuS_MName2"), {0, 0}, {8, 339}},
+        {"MDoc2", item("mnuS_MDoc2"), {0, 0}, {9, 1}},
+        {"OS(0)", group("mnuS_OS", 0), {2, 76}, {2, 77}},
+        {"OS(1)", group("mnuS_OS", 1), {4, 47}, {4, 55}},
+        {"OS(2)", group("mnuS_OS", 2), {4, 48}, {4, 56}},
+        {"OS(3)", group("mnuS_OS", 3), {4, 93}, {4, 102}},
+        {"OS(4)", group("mnuS_OS", 4), {4, 104}, {4, 113}},
+        {"OS(5)", group("mnuS_OS", 5), {4, 162}, {4, 173}},
+        {"OS(6)", group("mnuS_OS", 6), {8, 365}, {8, 555}},
+        {"OS(7)", group("mnuS_OS", 7), {8, 375}, {8, 565}},
+        {"Item1", item("mnuS_Item1"), {6, 1}, {6, 1}},
+        {"Item2", item("mnuS_Item2"), {0, 0}, {6, 235}},
+        {"SItem", item("mnuSItem"), {6, 235}, {6, 269}},
+        {"PlayText", item("mnuPlayText"), {0, 0}, {10, 194}},
     };
 }
 
@@ -95,13 +99,15 @@ TEST_F(ShortcutTest, EveryFixedShortcutLandsOnItsMessageInBothEditions) {
 }
 
 TEST_F(ShortcutTest, EventShortcutsFollowTheirTableRowsInBothEditions) {
-    const std::vector<std::pair<controls::MenuGroup app::velmora::*, bool>> groups = {
-        {&app::velmora::mnuS_EvOrgi, true},
-        {&app::velmora::mnuS_EvOrgiC, true},
-        {&app::velmora::mnuS_EvePK, false},
-        {&app::velmora::mnuS_EvePKC, false}};
+    const std::vector<std::pair<const char*, bool>> groups = {{"mnuS_EvOrgi", true},
+                                                              {"mnuS_EvOrgiC", true},
+                                                              {"mnuS_EvePK", false},
+                                                              {"mnuS_EvePKC", false}};
     const std::vector<const std::vector<shortcuts::EventShortcut>*> tables = {
-        &form.baseEvents, &form.baseGeneralEvents, &form.pkEvents, &form.pkGeneralEvents};
+        &form.shortcutMenu.EventTables().baseEvents,
+        &form.shortcutMenu.EventTables().baseGeneralEvents,
+        &form.shortcutMenu.EventTables().pkEvents,
+        &form.shortcutMenu.EventTables().pkGeneralEvents};
     for (bool korean : {false, true}) {
         korean ? LoadKorean() : LoadPk();
         for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -114,7 +120,7 @@ TEST_F(ShortcutTest, EventShortcutsFollowTheirTableRowsInBothEditions) {
                 if (korean && row.koreanBlock == 0) {
                     continue;  // hidden under the Korean edition
                 }
-                (form.*groups[g].first)[r].Click();
+                form.shortcutMenu.Group(groups[g].first)[r].Click();
                 const std::pair<int, int> expected =
                     korean ? std::pair<int, int>{row.koreanBlock, row.koreanMessage}
                            : std::pair<int, int>{row.pkBlock, row.pkMessage};
@@ -124,26 +130,26 @@ TEST_F(ShortcutTest, EventShortcutsFollowTheirTableRowsInBothEditions) {
     }
     // Spot checks against the game's positions.
     LoadPk();
-    form.mnuS_EvOrgi[5].Click();
+    form.shortcutMenu.Group("mnuS_EvOrgi")[5].Click();
     EXPECT_EQ(Shown(), (std::pair<int, int>{5, 107}));
     LoadKorean();
-    form.mnuS_EvOrgi[5].Click();
+    form.shortcutMenu.Group("mnuS_EvOrgi")[5].Click();
     EXPECT_EQ(Shown(), (std::pair<int, int>{5, 101}));
 }
 
 TEST_F(ShortcutTest, EditionRenamesAndHidesEventItems) {
     LoadKorean();
-    EXPECT_FALSE(form.mnuS_EvOrgi[13].Visible);
-    EXPECT_EQ(form.mnuS_EvOrgi[18].Caption, u"S1 고려 오프닝");
-    EXPECT_EQ(form.mnuS_EvOrgi[22].Caption, u"S2 고려 오프닝");
+    EXPECT_FALSE(form.shortcutMenu.Group("mnuS_EvOrgi")[13].Visible);
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_EvOrgi")[18].Caption, u"S1 고려 오프닝");
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_EvOrgi")[22].Caption, u"S2 고려 오프닝");
     LoadPk();
-    EXPECT_TRUE(form.mnuS_EvOrgi[13].Visible);
-    EXPECT_EQ(form.mnuS_EvOrgi[18].Caption, u"S1 가마쿠라 정권 오프닝");
-    EXPECT_EQ(form.mnuS_EvOrgi[22].Caption, u"S2 가마쿠라 막부 오프닝");
+    EXPECT_TRUE(form.shortcutMenu.Group("mnuS_EvOrgi")[13].Visible);
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_EvOrgi")[18].Caption, u"S1 가마쿠라 정권 오프닝");
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_EvOrgi")[22].Caption, u"S2 가마쿠라 막부 오프닝");
 }
 
 TEST_F(ShortcutTest, TargetMissingFromTheFileIsReportedAndNothingMoves) {
-    form.mnuS_MName.Click();  // nothing loaded
+    form.shortcutMenu.Item("mnuS_MName").Click();  // nothing loaded
     EXPECT_EQ(Boxes(),
               std::vector<std::u16string>{u"이 메세지파일에는 BLOCK08/MSG001 메세지가 없습니다."});
     EXPECT_EQ(form.lstBlock.ListIndex(), -1);
@@ -153,7 +159,7 @@ TEST_F(ShortcutTest, TargetMissingFromTheFileIsReportedAndNothingMoves) {
     LoadPk(options);
     SelectMessage(2, 3);
     platform.boxes.clear();
-    form.mnuS_EvOrgi[5].Click();  // 5-107
+    form.shortcutMenu.Group("mnuS_EvOrgi")[5].Click();  // 5-107
     EXPECT_EQ(Boxes(),
               std::vector<std::u16string>{u"이 메세지파일에는 BLOCK05/MSG107 메세지가 없습니다."});
     EXPECT_EQ(Shown(), (std::pair<int, int>{2, 3}));

@@ -20,8 +20,8 @@ TEST_F(StartupTest, WindowStartsWithItsCaptionsDefaultsAndNothingLoaded) {
     EXPECT_FALSE(form.txtEdit.Enabled);
     EXPECT_EQ(form.Height, 5645);
     EXPECT_EQ(form.lstBlock.ListCount(), 0);
-    EXPECT_EQ(form.koreanBlocks[4].start, 85895);
-    EXPECT_EQ(form.koreanBlocks[8].count, 177);
+    EXPECT_EQ(form.crossEdition.KoreanBlocks()[4].start, 85895);
+    EXPECT_EQ(form.crossEdition.KoreanBlocks()[8].count, 177);
     EXPECT_TRUE(platform.boxes.empty());
 }
 
@@ -41,11 +41,11 @@ TEST_F(StartupTest, MenusCarryTheirCaptionsShortcutsAndGroups) {
     EXPECT_TRUE(form.mnuDCopy[3].IsSeparator());
     EXPECT_EQ(form.mnuDCopy[4].Caption, u"작업 시작");
     EXPECT_EQ(form.mnuListEXE[3].Caption, u"시나리오 주요인물 목록 적용");
-    EXPECT_EQ(form.mnuS_OS.size(), 8u);
-    EXPECT_EQ(form.mnuS_OS[6].Caption.rfind(u"연회 with 장군(", 0), 0u);
-    EXPECT_EQ(form.mnuS_EvOrgiC[0].Caption, u"문화권 동맹");
-    EXPECT_EQ(form.mnuS_EvePKC[0].Caption, u"원령 출현");
-    EXPECT_EQ(form.mnuS_EvNKMM[2].Caption, u"대국에서 찾아온 인재");
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_OS").size(), 8u);
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_OS")[6].Caption.rfind(u"연회 with 장군(", 0), 0u);
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_EvOrgiC")[0].Caption, u"문화권 동맹");
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_EvePKC")[0].Caption, u"원령 출현");
+    EXPECT_EQ(form.shortcutMenu.Group("mnuS_EvNKMM")[2].Caption, u"대국에서 찾아온 인재");
     // The file menu in its designed order (the translation items added below the path
     // items are pinned down in po_test.cpp, the history items in history_test.cpp).
     std::vector<std::string> file;
@@ -73,7 +73,7 @@ TEST_F(StartupTest, ClosingThePanelEnablesTheMessageCommandsOnlyOnceBlocksAreLis
 TEST_F(StartupTest, EditPanelCaptionCountsRawBytesAndTheWindowGrows) {
     LoadPk();
     SelectMessage(2, 5);
-    const std::size_t bytes = form.messageBytes.size();
+    const std::size_t bytes = form.viewer.Message().bytes.size();
     form.OpenEditPanel();
     EXPECT_EQ(form.Frame4.Caption,
               u"MSG005 편집(" + U(static_cast<std::int64_t>(bytes)) + u" byte)");

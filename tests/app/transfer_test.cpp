@@ -319,8 +319,8 @@ TEST_F(TransferTest, KoreanEditionTargetIsRefusedByEveryItemAndPresetsOnlyJump) 
     EXPECT_TRUE(platform.inputBoxes.empty());
     EXPECT_TRUE(platform.openDialogs.empty());
 
-    form.mnuSItem_Click();
-    form.mnuS_EvOrgi_Click(0);
+    form.shortcutMenu.Item("mnuSItem").Click();
+    form.shortcutMenu.Group("mnuS_EvOrgi")[0].Click();
     EXPECT_EQ(form.lstBlock.ListIndex(), 4);  // Korean 5-4
     EXPECT_EQ(form.cmbItem[4].ListIndex(), 3);
     EXPECT_EQ(Captions(), captions);
@@ -330,8 +330,8 @@ TEST_F(TransferTest, KoreanEditionTargetIsRefusedByEveryItemAndPresetsOnlyJump) 
 TEST_F(TransferTest, PresetsFillTheCaptionsOnlyWithThreeStartOffsets) {
     LoadPk();
     const Texts labels = {kSourceLabel, kTargetLabel, kCountLabel};
-    form.mnuS_EvOrgi_Click(0);
-    form.mnuSItem_Click();
+    form.shortcutMenu.Group("mnuS_EvOrgi")[0].Click();
+    form.shortcutMenu.Item("mnuSItem").Click();
     EXPECT_EQ(Captions(), labels);
     EXPECT_EQ(form.lstBlock.ListIndex(), 5);  // but the jumps happen: PK 6-269
     EXPECT_EQ(form.cmbItem[5].ListIndex(), 268);
@@ -344,15 +344,17 @@ TEST_F(TransferTest, PresetsFillTheCaptionsOnlyWithThreeStartOffsets) {
     };
     const Case cases[] = {
         {"first base event",
-         [&] { form.mnuS_EvOrgi_Click(0); },
+         [&] { form.shortcutMenu.Group("mnuS_EvOrgi")[0].Click(); },
          {kSourceLabel + u" : 5-004", kTargetLabel + u" : 5-001", kCountLabel + u" : 21"}},
-        {"Goryeo opening without a preset", [&] { form.mnuS_EvOrgi_Click(18); }, labels},
+        {"Goryeo opening without a preset",
+         [&] { form.shortcutMenu.Group("mnuS_EvOrgi")[18].Click(); }, labels},
         {"general event",
-         [&] { form.mnuS_EvOrgiC_Click(9); },
+         [&] { form.shortcutMenu.Group("mnuS_EvOrgiC")[9].Click(); },
          {kSourceLabel + u" : 8-571", kTargetLabel + u" : 8-779", kCountLabel + u" : 16"}},
-        {"general event without a preset", [&] { form.mnuS_EvOrgiC_Click(0); }, labels},
+        {"general event without a preset",
+         [&] { form.shortcutMenu.Group("mnuS_EvOrgiC")[0].Click(); }, labels},
         {"specialties",
-         [&] { form.mnuSItem_Click(); },
+         [&] { form.shortcutMenu.Item("mnuSItem").Click(); },
          {kSourceLabel + u" : 6-235", kTargetLabel + u" : 6-269", kCountLabel + u" : 60"}},
     };
     for (const Case& c : cases) {
@@ -383,7 +385,7 @@ TEST_F(TransferTest, DirectCopyReplacesTheRunAndMovesEverythingAfterIt) {
         EXPECT_EQ(OnDisk(pair), Rewritten(before, expected));
         EXPECT_TRUE(LeftoversGone(pair));
         // The viewer shows the copied message from the new file.
-        EXPECT_EQ(form.messageBytes, MessageBytes(expected, c.dstBlock, c.dstFirst));
+        EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(expected, c.dstBlock, c.dstFirst));
         EXPECT_EQ(Captions()[2], kCountLabel + u" : " + U(c.count));  // the values stay
     }
 }
@@ -459,7 +461,7 @@ TEST_F(TransferTest, DataTransferPutsTheKoreanBaseTextsInBlocksSixToEight) {
     const Pair transferred = Rewritten(before, expected);
     EXPECT_EQ(OnDisk(pair), transferred);
     EXPECT_TRUE(LeftoversGone(pair));
-    EXPECT_EQ(form.messageBytes, MessageBytes(expected, 7, 10));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(expected, 7, 10));
 
     // The second time there is nothing left to change.
     Transfer();

@@ -38,7 +38,7 @@ TEST_F(ViewerTest, EachBlockRemembersItsMessage) {
     EXPECT_EQ(form.cmbItem[2].ListIndex(), 6);
     EXPECT_EQ(form.Frame3.Caption.rfind(u"메세지 BLOCK03/MSG007의", 0), 0u);
     EXPECT_EQ(form.Frame2.Caption, u"메세지 항목 선택(총 12개)");
-    EXPECT_EQ(form.messageBytes, MessageBytes(PkBlocks(), 3, 7));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(PkBlocks(), 3, 7));
 }
 
 TEST_F(ViewerTest, ChoosingABlockWhileEditingClosesThePanelFirst) {
@@ -107,14 +107,14 @@ TEST_F(ViewerTest, MessageEndingInALeadByteGivesItBackToTheNextMessageOnce) {
     EXPECT_EQ(EntryOnDisk(pair, 3, 4), original);
     // The next message is shown, starting with its first syllable again.
     EXPECT_EQ(form.cmbItem[2].ListIndex(), 3);
-    EXPECT_EQ(form.messageBytes, MessageBytes(blocks, 3, 4));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(blocks, 3, 4));
     EXPECT_EQ(form.txtView.Text.substr(0, 3), u"가나다");
     EXPECT_TRUE(form.optEdit.Enabled);
 
     // Message 3 is whole again: no second repair.
     SelectMessage(3, 3);
     EXPECT_EQ(platform.boxes.size(), 1u);
-    EXPECT_EQ(form.messageBytes, MessageBytes(blocks, 3, 3));
+    EXPECT_EQ(form.viewer.Message().bytes, MessageBytes(blocks, 3, 3));
     EXPECT_EQ(EntryOnDisk(pair, 3, 4), original);
 }
 

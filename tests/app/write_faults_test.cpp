@@ -103,7 +103,7 @@ struct Scene {
 
     TempDir dir;
     ScriptedPlatform platform;
-    app::velmora form{platform};
+    app::MainForm form{platform};
     GamePair pair{};
     stdfs::path list;
 };
@@ -216,7 +216,7 @@ std::vector<Writer> Writers() {
          [](Scene& s) {
              s.Load(WritePkPair(s.dir.path()));
              s.Select(2, 3);
-             s.platform.inputAnswers = {U(store::WordValue(s.form.offsetEntryWord) + 1)};
+             s.platform.inputAnswers = {U(store::WordValue(s.form.viewer.Message().entryWord) + 1)};
          },
          [](Scene& s) { s.form.cmdOfs_Click(); }, done},
         {"viewer's repair", Path::InPlace,

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "cli/cli_runner.h"
 #include "core/codec/unicode_text.h"
 #include "core/store/file_system.h"
@@ -226,7 +226,7 @@ TEST_F(TwoWritersTest, AZeroStepUndoIsRefusedInKorean) {
 // The window's message when it loads the pair.
 std::string WindowRefusal(const stdfs::path& exe, const stdfs::path& msg, std::int32_t offset) {
     ScriptedPlatform platform;
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     LoadIntoForm(form, {exe, msg, offset});
     const auto boxes = platform.BoxTexts();

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "core/edit/commit.h"
 #include "core/edit/rewrite.h"
 #include "core/history/undo.h"
@@ -60,7 +60,7 @@ class FileOperations {
 int EditThroughForm(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
     platform.yesNoAnswers = {true};  // "the length changed: go on?"
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     form.UseFileSystem(files);
     crash::LoadThroughForm(form, folder);
@@ -77,7 +77,7 @@ int EditThroughForm(const stdfs::path& folder, store::FileSystem& files) {
 
 int LoadThroughForm(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     form.UseFileSystem(files);
     return crash::LoadThroughForm(form, folder) ? kApplied : kNotApplied;
@@ -85,7 +85,7 @@ int LoadThroughForm(const stdfs::path& folder, store::FileSystem& files) {
 
 int ApplyCityList(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     form.UseFileSystem(files);
     crash::LoadThroughForm(form, folder);
@@ -100,7 +100,7 @@ int ImportThroughForm(const stdfs::path& folder, store::FileSystem& files) {
     testing::AnsweringPlatform platform;
     platform.openAnswers = {(folder / crash::kCatalogueName).u16string()};
     platform.yesNoAnswers = {true};  // "... messages change: go on?"
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     form.UseFileSystem(files);
     crash::LoadThroughForm(form, folder);

@@ -83,7 +83,7 @@ edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
     return edit::CopyMsgRange(target, table, koreanSource, 2, 1, 3, kEditedBlock, kEditedMessage);
 }
 
-bool LoadThroughForm(app::velmora& form, const stdfs::path& folder) {
+bool LoadThroughForm(app::MainForm& form, const stdfs::path& folder) {
     testing::LoadIntoForm(form, {folder / testing::kDefaultExeName,
                                  folder / testing::kMessageFileName, kStartOffset});
     return form.lstBlock.ListCount() == store::kBlockCount;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "core/edit/rewrite.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
@@ -49,7 +49,7 @@ edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
 
 // The main window (started with Form_Load) loading the pair in `folder`: the next load
 // after a crash. True when it got as far as listing the blocks.
-bool LoadThroughForm(app::velmora& form, const std::filesystem::path& folder);
+bool LoadThroughForm(app::MainForm& form, const std::filesystem::path& folder);
 
 // ---- the killed process ----
 

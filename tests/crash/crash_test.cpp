@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "core/edit/commit.h"
 #include "core/edit/journal.h"
 #include "core/history/undo.h"
@@ -112,7 +112,7 @@ class CrashScene {
     // applying it rewrites the strings and the pointers.
     static store::Bytes EditedCityList(const stdfs::path& folder) {
         testing::ScriptedPlatform platform;
-        app::velmora form(platform);
+        app::MainForm form(platform);
         form.Form_Load();
         EXPECT_TRUE(LoadThroughForm(form, folder));
         form.mnuListEXE_Click(0);
@@ -138,7 +138,7 @@ class CrashScene {
     // translated to other lengths.
     static store::Bytes TranslatedCatalogue(const stdfs::path& folder) {
         testing::ScriptedPlatform platform;
-        app::velmora form(platform);
+        app::MainForm form(platform);
         form.Form_Load();
         EXPECT_TRUE(LoadThroughForm(form, folder));
         const stdfs::path path = folder / kCatalogueName;
@@ -178,7 +178,7 @@ class CrashScene {
     void Recover(const stdfs::path& folder) {
         if (apply_ != Apply::CopiedRun) {
             testing::ScriptedPlatform platform;
-            app::velmora form(platform);
+            app::MainForm form(platform);
             form.Form_Load();
             EXPECT_TRUE(LoadThroughForm(form, folder)) << "the load after the kill";
             return;
@@ -539,7 +539,7 @@ TEST_F(JournalStateTest, TheLoadSaysWhatItFoundAndDidForEachJournalState) {
         row.change(work_);
         const auto before = FilesIn(work_);
         testing::ScriptedPlatform platform;
-        app::velmora form(platform);
+        app::MainForm form(platform);
         form.Form_Load();
         EXPECT_EQ(LoadThroughForm(form, work_), row.loads);
         EXPECT_EQ(platform.BoxTexts(), row.boxes);
@@ -579,7 +579,7 @@ TEST_F(JournalStateTest, AJournalWhoseExecutableIsMissingNamesItAndTouchesNoOthe
     const auto copied = FilesIn(copy);
 
     testing::ScriptedPlatform platform;
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     testing::LoadIntoForm(
         form, {state / testing::kDefaultExeName, copy / testing::kMessageFileName, kStartOffset});
@@ -613,7 +613,7 @@ TEST_F(ListJournalTest, TheLoadUndoesAListApplyCutOffInTheExecutable) {
         SCOPED_TRACE(state.filename().string());
         MirrorFolder(state, work_);
         testing::ScriptedPlatform platform;
-        app::velmora form(platform);
+        app::MainForm form(platform);
         form.Form_Load();
         EXPECT_TRUE(LoadThroughForm(form, work_));
         EXPECT_EQ(platform.BoxTexts(),

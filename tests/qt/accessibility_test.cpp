@@ -73,7 +73,7 @@ class AccessibleWindowTest : public ::testing::Test {
     testing::DialogScript dialogs;
     velmora::testing::TempDir dir;
     QtPlatform platform;
-    app::velmora form;
+    app::MainForm form;
     std::unique_ptr<MainWindow> window;
 };
 

@@ -123,7 +123,7 @@ class QtWindowTest : public ::testing::Test {
     testing::DialogScript dialogs;
     TempDir dir;
     QtPlatform platform;
-    app::velmora form;
+    app::MainForm form;
     std::unique_ptr<MainWindow> window;
 
   private:
@@ -310,9 +310,9 @@ TEST_F(QtWindowTest, WindowSizeFollowsTheModelContentsFitAndItsPlaceGoesBack) {
 // Groups such as the event shortcuts grow at run time; the menus follow and
 // the new items run their handlers.
 TEST_F(QtWindowTest, MenuGroupThatGrowsShowsAndRunsItsNewItems) {
-    const int index = static_cast<int>(form.mnuS_EvOrgi.size());
+    const int index = static_cast<int>(form.shortcutMenu.Group("mnuS_EvOrgi").size());
     int chosen = -1;
-    controls::AddGroupItem(form.mnuS_EvOrgi, "mnuS_EvOrgi", u"새 항목",
+    controls::AddGroupItem(form.shortcutMenu.Group("mnuS_EvOrgi"), "mnuS_EvOrgi", u"새 항목",
                            [&chosen](int i) { chosen = i; });
     window->Sync();
 

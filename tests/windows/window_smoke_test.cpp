@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/velmora.h"
+#include "app/main_form.h"
 #include "qt/main_window.h"
 #include "qt/qt_platform.h"
 #include "support/fixtures.h"
@@ -51,7 +51,7 @@ TEST(WindowOnWindows, OpensLoadsTheSamplePairFromAKoreanFolderAndShowsAMessage) 
     const auto pair = velmora::testing::WritePkPair(dir.path() / u8"견본 게임", {}, "game-pk.exe");
 
     QtPlatform platform;
-    app::velmora form(platform);
+    app::MainForm form(platform);
     form.Form_Load();
     MainWindow window(form, platform);
     window.show();

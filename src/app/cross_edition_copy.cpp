@@ -1,10 +1,10 @@
-// Direct Copy and Data Transfer: texts of the Korean edition's message file copied into the
-// loaded PK message file, through the same checked, journaled commit as an edit.
+#include "app/cross_edition_copy.h"
+
 #include <optional>
 #include <string_view>
 
 #include "app/form_text.h"
-#include "app/velmora.h"
+#include "app/message_names.h"
 #include "core/edit/rewrite.h"
 #include "core/store/decimal.h"
 #include "core/transfer/transfer.h"
@@ -132,7 +132,7 @@ std::u16string TransferRefusal(const transfer::Transfer& result) {
 // without showing a message again gives them back as they were.
 class MessageCommands {
   public:
-    explicit MessageCommands(velmora& form)
+    explicit MessageCommands(WindowControls& form)
         : form_(form),
           ofs_(form.cmdOfs.Enabled),
           find_(form.cmdFind.Enabled),
@@ -144,7 +144,7 @@ class MessageCommands {
     }
 
   private:
-    velmora& form_;
+    WindowControls& form_;
     bool ofs_;
     bool find_;
     bool edit_;
@@ -157,33 +157,43 @@ std::array<std::u16string, 3> DirectCopyCaptions(const DirectCopyPlan& plan) {
             CountCaption(plan.count)};
 }
 
+CrossEditionCopy::CrossEditionCopy(WindowControls& controls, MainMenu& menus, Session& session,
+                                   GameFileWriter& writer, Viewer& viewer,
+                                   platform::Platform& platform)
+    : controls_(controls),
+      menus_(menus),
+      session_(session),
+      writer_(writer),
+      viewer_(viewer),
+      platform_(platform) {}
+
 // ---------------------------------------------------------------- Direct Copy
 
-void velmora::mnuDCopy_Click(int index) {
-    const auto action = BeginAction();
-    const MessageCommands commands(*this);
-    if (!ReloadAndValidate(false, true)) {
-        ClearViewer();
+void CrossEditionCopy::DirectCopyItem(int index) {
+    const auto action = session_.BeginAction();
+    const MessageCommands commands(controls_);
+    if (!session_.Reload(true)) {
+        controls_.ClearViewer();
         return;
     }
-    if (!DirectCopyItem(index)) {
+    if (!RunDirectCopyItem(index)) {
         commands.Restore();
     }
 }
 
 // True when a copy was made and the viewer shows the rewritten file.
-bool velmora::DirectCopyItem(int index) {
-    if (koreanEdition) {
-        Tell(kKoreanTarget);
+bool CrossEditionCopy::RunDirectCopyItem(int index) {
+    if (session_.KoreanEdition()) {
+        session_.Tell(kKoreanTarget);
         return false;
     }
     switch (index) {
         case kSourceItem:
         case kTargetItem:
-            AskDirectCopyPosition(index);
+            AskPosition(index);
             return false;
         case kCountItem:
-            AskDirectCopyCount();
+            AskCount();
             return false;
         case kStartItem:
             return StartDirectCopy();
@@ -193,73 +203,74 @@ bool velmora::DirectCopyItem(int index) {
 }
 
 // Empty, cancelled, non-numeric and out-of-range answers give nothing.
-std::optional<int> velmora::AskDirectCopyNumber(const std::u16string& title,
-                                                const std::u16string& prompt, int max) {
+std::optional<int> CrossEditionCopy::AskNumber(const std::u16string& title,
+                                               const std::u16string& prompt, int max) {
     platform::InputBoxRequest request;
     request.prompt = prompt;
     request.title = title;
-    request.left = Left + Width / 3;
-    request.top = Top + Height / 3;
+    request.left = controls_.Left + controls_.Width / 3;
+    request.top = controls_.Top + controls_.Height / 3;
     return WholeNumber(platform_.InputBox(request), 1, max);
 }
 
 // The source message is bounded by the Korean layout, the target message by the loaded
 // file's list of that block.
-void velmora::AskDirectCopyPosition(int index) {
+void CrossEditionCopy::AskPosition(int index) {
     const std::u16string side(index == kSourceItem ? kSource : kTarget);
-    const auto block = AskDirectCopyNumber(
+    const auto block = AskNumber(
         side + u" 메세지 블록의 위치 입력 대화상자",
         side + u" 메세지 블록의 번호를 입력하세요." + Range(kMaxSourceBlock), kMaxSourceBlock);
     if (!block) {
         return;
     }
     const auto slot = static_cast<std::size_t>(*block - 1);
-    const int count = index == kSourceItem ? koreanBlocks[slot].count : cmbItem[slot].ListCount();
+    const int count = index == kSourceItem ? store::kKoreanBlocks[slot].count
+                                           : controls_.cmbItem[slot].ListCount();
     const auto message =
-        AskDirectCopyNumber(side + u" 메세지 항목의 위치 입력 대화상자",
-                            side + u" 메세지 항목의 번호를 입력하세요." + Range(count), count);
+        AskNumber(side + u" 메세지 항목의 위치 입력 대화상자",
+                  side + u" 메세지 항목의 번호를 입력하세요." + Range(count), count);
     if (message) {
-        DirectCopyPlan plan = directCopy_;
+        DirectCopyPlan plan = plan_;
         (index == kSourceItem ? plan.source : plan.target) = MessagePosition{*block, *message};
         PlanDirectCopy(plan);
     }
 }
 
-void velmora::AskDirectCopyCount() {
-    const auto count =
-        AskDirectCopyNumber(u"복사할 항목 갯수 입력 대화상자",
-                            u"복사할 항목 갯수를 입력하세요." + Range(kMaxCount), kMaxCount);
+void CrossEditionCopy::AskCount() {
+    const auto count = AskNumber(u"복사할 항목 갯수 입력 대화상자",
+                                 u"복사할 항목 갯수를 입력하세요." + Range(kMaxCount), kMaxCount);
     if (count) {
-        DirectCopyPlan plan = directCopy_;
+        DirectCopyPlan plan = plan_;
         plan.count = count;
         PlanDirectCopy(plan);
     }
 }
 
-bool velmora::StartDirectCopy() {
-    const auto source = Usable(directCopy_.source, store::kKoreanBlockCount);
+bool CrossEditionCopy::StartDirectCopy() {
+    const auto source = Usable(plan_.source, store::kKoreanBlockCount);
     if (!source) {
-        Tell(u"원본 메세지 항목의 시작 위치를 지정해 주세요.");
+        session_.Tell(u"원본 메세지 항목의 시작 위치를 지정해 주세요.");
         return false;
     }
-    const auto target = Usable(directCopy_.target, store::kBlockCount);
+    const auto target = Usable(plan_.target, store::kBlockCount);
     if (!target) {
-        Tell(u"대상 메세지 항목의 시작 위치를 지정해 주세요.");
+        session_.Tell(u"대상 메세지 항목의 시작 위치를 지정해 주세요.");
         return false;
     }
-    const auto count = UsableCount(directCopy_.count);
+    const auto count = UsableCount(plan_.count);
     if (!count) {
-        Tell(u"복사할 항목의 갯수를 지정해 주세요.");
+        session_.Tell(u"복사할 항목의 갯수를 지정해 주세요.");
         return false;
     }
-    const int sourceMessages = koreanBlocks[static_cast<std::size_t>(source->block - 1)].count;
+    const int sourceMessages =
+        store::kKoreanBlocks[static_cast<std::size_t>(source->block - 1)].count;
     if (source->message + *count - 1 > sourceMessages) {
-        Tell(u"원본 메세지 항목의 위치에서 복사 가능한 항목 숫자를 초과하였습니다.");
+        session_.Tell(u"원본 메세지 항목의 위치에서 복사 가능한 항목 숫자를 초과하였습니다.");
         return false;
     }
-    const int targetMessages = cmbItem[static_cast<std::size_t>(target->block - 1)].ListCount();
+    const int targetMessages = controls_.ItemBox(target->block - 1).ListCount();
     if (target->message + *count - 1 > targetMessages) {
-        Tell(u"대상 메세지 항목의 위치로 복사 가능한 항목 숫자를 초과하였습니다.");
+        session_.Tell(u"대상 메세지 항목의 위치로 복사 가능한 항목 숫자를 초과하였습니다.");
         return false;
     }
     const auto sources = ReadCopySources();
@@ -270,31 +281,32 @@ bool velmora::StartDirectCopy() {
         edit::CopyMsgRange(*sources->file, sources->table, sources->korean, source->block,
                            source->message, *count, target->block, target->message);
     if (!copy.ok()) {
-        Tell(RefusalNamingCut(copy.error, CopyRefusal(copy.error), *sources->file, sources->table));
+        session_.Tell(writer_.RefusalNamingCut(copy.error, CopyRefusal(copy.error), *sources->file,
+                                               sources->table));
         return false;
     }
     const std::u16string description =
         u"Direct Copy 한글판 " + MessageAddress(source->block, source->message) + u" → " +
         MessageAddress(target->block, target->message) + u" (" + Num(*count) + u"개)";
-    return CommitCrossEditionImage(sources->table, *sources->file, copy.table, copy.image,
-                                   description, u"지정한 범위의 복사가 완료되었습니다.");
+    return CommitImage(*sources, copy.table, copy.image, description,
+                       u"지정한 범위의 복사가 완료되었습니다.");
 }
 
-void velmora::PlanDirectCopy(const DirectCopyPlan& plan) {
-    directCopy_ = plan;
+void CrossEditionCopy::PlanDirectCopy(const DirectCopyPlan& plan) {
+    plan_ = plan;
     const auto captions = DirectCopyCaptions(plan);
     for (std::size_t item = 0; item < captions.size(); ++item) {
-        mnuDCopy[item].Caption = captions[item];
+        menus_.mnuDCopy[item].Caption = captions[item];
     }
 }
 
 // ---------------------------------------------------------------- Data Transfer
 
-void velmora::mnuDtran_Click() {
-    const auto action = BeginAction();
-    const MessageCommands commands(*this);
-    if (!ReloadAndValidate(false, true)) {
-        ClearViewer();
+void CrossEditionCopy::DataTransfer() {
+    const auto action = session_.BeginAction();
+    const MessageCommands commands(controls_);
+    if (!session_.Reload(true)) {
+        controls_.ClearViewer();
         return;
     }
     if (!TransferKoreanTexts()) {
@@ -303,9 +315,9 @@ void velmora::mnuDtran_Click() {
 }
 
 // True when the texts were transferred and the viewer shows the rewritten file.
-bool velmora::TransferKoreanTexts() {
-    if (koreanEdition) {
-        Tell(kKoreanTarget);
+bool CrossEditionCopy::TransferKoreanTexts() {
+    if (session_.KoreanEdition()) {
+        session_.Tell(kKoreanTarget);
         return false;
     }
     const auto sources = ReadCopySources();
@@ -315,12 +327,12 @@ bool velmora::TransferKoreanTexts() {
     const transfer::Transfer result =
         transfer::TransferBaseTexts(*sources->file, sources->table, sources->korean);
     if (!result.ok()) {
-        Tell(TransferRefusal(result));
+        session_.Tell(TransferRefusal(result));
         return false;
     }
-    return CommitCrossEditionImage(sources->table, *sources->file, result.table, result.image,
-                                   u"Data Transfer: 인물열전과 문화아이템 설명",
-                                   u"인물열전과 문화아이템 설명 데이터의 전송이 완료되었습니다.");
+    return CommitImage(*sources, result.table, result.image,
+                       u"Data Transfer: 인물열전과 문화아이템 설명",
+                       u"인물열전과 문화아이템 설명 데이터의 전송이 완료되었습니다.");
 }
 
 // ---------------------------------------------------------------- shared
@@ -329,23 +341,23 @@ bool velmora::TransferKoreanTexts() {
 // does not exist (both silently) or has the wrong size.
 // Both copy commands refuse a file with offset anomalies, then read the chosen
 // Korean file and the loaded pair.
-std::optional<velmora::CopySources> velmora::ReadCopySources() {
-    if (!offsetAnomalies.empty()) {
-        Tell(kBadOffsets);
+std::optional<CrossEditionCopy::CopySources> CrossEditionCopy::ReadCopySources() {
+    if (!session_.OffsetAnomalies().empty()) {
+        session_.Tell(kBadOffsets);
         return std::nullopt;
     }
     auto korean = ChooseKoreanMessageFile();
     // The copy starts from the files as they are after the dialog, not before it.
-    reads_.Forget();
-    const auto table = korean ? ReadTableOrTell() : std::nullopt;
-    auto file = table ? ReadMessageFileOrTell() : nullptr;
+    session_.Forget();
+    const auto table = korean ? session_.ReadTableOrTell() : std::nullopt;
+    auto file = table ? session_.ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return std::nullopt;
     }
     return CopySources{std::move(*korean), *table, std::move(file)};
 }
 
-std::optional<store::Bytes> velmora::ChooseKoreanMessageFile() {
+std::optional<store::Bytes> CrossEditionCopy::ChooseKoreanMessageFile() {
     platform::OpenFileRequest request;
     request.filter = u"MESSAGE.QX|message*.qx|";
     request.title = u"도르벤4 한글판의 메세지 파일 경로 검색";
@@ -357,32 +369,29 @@ std::optional<store::Bytes> velmora::ChooseKoreanMessageFile() {
     }
     const auto wanted = static_cast<std::uint64_t>(transfer::kKoreanMessageFileSize);
     if (store::FileLength(path) != wanted) {
-        Tell(kWrongSize);
+        session_.Tell(kWrongSize);
         return std::nullopt;
     }
     auto bytes = store::ReadWholeFile(path);
     if (!bytes) {
-        Tell(u"메세지파일을 읽을 수 없습니다.\r\n" + chosen);
+        session_.Tell(u"메세지파일을 읽을 수 없습니다.\r\n" + chosen);
         return std::nullopt;
     }
     if (bytes->size() != wanted) {  // it changed since its length was taken
-        Tell(kWrongSize);
+        session_.Tell(kWrongSize);
         return std::nullopt;
     }
     return bytes;
 }
 
-bool velmora::CommitCrossEditionImage(const store::BlockTable& oldTable,
-                                      const store::Bytes& oldImage,
-                                      const store::BlockTable& newTable,
-                                      const store::Bytes& newImage,
-                                      const std::u16string& description,
-                                      const std::u16string& done) {
-    if (!CommitNewImage(oldTable, oldImage, newTable, newImage, description)) {
+bool CrossEditionCopy::CommitImage(const CopySources& sources, const store::BlockTable& newTable,
+                                   const store::Bytes& newImage, const std::u16string& description,
+                                   const std::u16string& done) {
+    if (!writer_.CommitNewImage(sources.table, *sources.file, newTable, newImage, description)) {
         return false;
     }
-    Tell(done);
-    lstBlock_Click();
+    session_.Tell(done);
+    viewer_.ShowSelectedBlock();
     return true;
 }
 

@@ -1,11 +1,11 @@
-// List exports to the message file's ".txt", and the two lists kept in the executable,
-// extracted to and applied from "-b1.txt" and "-b2.txt".
+#include "app/list_exports.h"
+
 #include <filesystem>
 #include <string>
 
 #include "app/form_text.h"
-#include "app/velmora.h"
 #include "app/write_failure.h"
+#include "controls/key_codes.h"
 #include "core/codec/display_text.h"
 #include "core/edit/commit.h"
 #include "core/export/exe_lists.h"
@@ -133,10 +133,20 @@ std::u16string ExeListWritten(const std::u16string& exe, const edit::CommitResul
 
 }  // namespace
 
+void ListExports::PopUpListMenu(int button) {
+    if (button != controls::kRightButton || controls_.optEdit.Value ||
+        controls_.lstBlock.ListCount() == 0) {
+        return;
+    }
+    // Extracting the current message is offered only for an editable one.
+    menus_.mnuListm[0].Visible = controls_.optEdit.Enabled;
+    platform_.PopupMenu(menus_.mnuList.Name);
+}
+
 // ---------------------------------------------------------------- message lists
 
-void velmora::mnuListm_Click(int index) {
-    const auto action = BeginAction();
+void ListExports::ExportMessageList(int index) {
+    const auto action = session_.BeginAction();
     std::optional<std::vector<std::u16string>> lines;
     switch (index) {
         case 0:
@@ -157,51 +167,52 @@ void velmora::mnuListm_Click(int index) {
 }
 
 // Messages first..last (1-based) of a block, as display text; nullopt after telling the user.
-std::optional<std::u16string> velmora::ReadRunText(int block, int first, int last) {
+std::optional<std::u16string> ListExports::ReadRunText(int block, int first, int last) {
     // A run beyond the block's messages would read message text as offsets.
-    if (cmbItem[static_cast<std::size_t>(block - 1)].ListCount() < last) {
-        Tell(u"메세지 블록" + Num(block) + u"의 메세지가 " + Num(last) +
-             u"개보다 적어 목록을 추출할 수 없습니다.");
+    if (controls_.ItemBox(block - 1).ListCount() < last) {
+        session_.Tell(u"메세지 블록" + Num(block) + u"의 메세지가 " + Num(last) +
+                      u"개보다 적어 목록을 추출할 수 없습니다.");
         return std::nullopt;
     }
-    if (!ReadMessage(block - 1, first - 1, last - 1)) {
+    if (!viewer_.ReadMessage(block - 1, first - 1, last - 1)) {
         return std::nullopt;
     }
-    return codec::DecodeMsg(messageBytes);
+    return codec::DecodeMsg(viewer_.Message().bytes);
 }
 
-std::optional<std::vector<std::u16string>> velmora::CurrentMessageExport() {
+std::optional<std::vector<std::u16string>> ListExports::CurrentMessageExport() {
     // Selecting the block again reads the message afresh; when that fails the user has been
     // told and the buffer stays empty.
-    messageBytes.clear();
-    lstBlock_Click();
-    if (messageBytes.empty()) {
+    viewer_.ForgetMessage();
+    viewer_.ShowSelectedBlock();
+    if (viewer_.Message().bytes.empty()) {
         return std::nullopt;
     }
-    return lists::CurrentMessageLines(codec::DecodeMsg(messageBytes));
+    return lists::CurrentMessageLines(codec::DecodeMsg(viewer_.Message().bytes));
 }
 
-std::optional<std::vector<std::u16string>> velmora::CultureItemExport() {
-    const auto text =
-        ReadRunText(kCultureBlock, 1, koreanEdition ? kKoreanCultureItems : kPkCultureItems);
+std::optional<std::vector<std::u16string>> ListExports::CultureItemExport() {
+    const auto text = ReadRunText(kCultureBlock, 1,
+                                  session_.KoreanEdition() ? kKoreanCultureItems : kPkCultureItems);
     if (!text) {
         return std::nullopt;
     }
-    return lists::CultureItemLines(*text, koreanEdition);
+    return lists::CultureItemLines(*text, session_.KoreanEdition());
 }
 
-std::optional<std::vector<std::u16string>> velmora::BiographyExport() {
-    const bool textsOn = cmbOfs.ListCount() == kOffsetEntriesWithTexts;
+std::optional<std::vector<std::u16string>> ListExports::BiographyExport() {
+    const bool korean = session_.KoreanEdition();
+    const bool textsOn = controls_.cmbOfs.ListCount() == kOffsetEntriesWithTexts;
     const auto names = ReadRunText(kNameBlock, 1, kFirstRangeEnd);
     const auto texts = names && textsOn ? ReadRunText(kTextBlock, 1, kFirstRangeEnd)
                                         : std::optional<std::u16string>(u"");
     if (!names || !texts) {
         return std::nullopt;
     }
-    const int secondEnd = koreanEdition ? kKoreanSecondRangeEnd : kPkSecondRangeEnd;
+    const int secondEnd = korean ? kKoreanSecondRangeEnd : kPkSecondRangeEnd;
     const auto laterNames = ReadRunText(kNameBlock, kFirstRangeEnd + 1, secondEnd);
     std::optional<std::u16string> laterTexts = u"";
-    if (laterNames && koreanEdition) {
+    if (laterNames && korean) {
         laterTexts = ReadRunText(kTextBlock, kFirstRangeEnd + 1, kKoreanSecondRangeEnd);
     } else if (laterNames && textsOn) {
         laterTexts = ReadRunText(kLaterTextBlock, 1, kLaterTexts);
@@ -221,48 +232,48 @@ std::optional<std::vector<std::u16string>> velmora::BiographyExport() {
     return lines;
 }
 
-void velmora::AppendToListFile(std::vector<std::u16string> lines) {
+void ListExports::AppendToListFile(std::vector<std::u16string> lines) {
     lines.emplace_back();
-    const std::u16string path = txtSrc[1].Text + u".txt";
+    const std::u16string path = controls_.txtSrc[1].Text + u".txt";
     const auto bytes = lists::EncodeLines(lines);
     if (!bytes) {
-        Tell(u"파일에 쓸 수 없습니다.\r\n" + path);
+        session_.Tell(u"파일에 쓸 수 없습니다.\r\n" + path);
         return;
     }
     const store::WriteResult written =
-        store::AppendToFile(*files_, std::filesystem::path(path), *bytes);
+        store::AppendToFile(session_.Files(), std::filesystem::path(path), *bytes);
     if (!written.ok()) {
-        Tell(WriteFailure(written));
+        session_.Tell(WriteFailure(written));
         return;
     }
-    Tell(path + u"로 추출 완료되었습니다.");
+    session_.Tell(path + u"로 추출 완료되었습니다.");
 }
 
 // ---------------------------------------------------------------- executable lists
 
-void velmora::mnuListEXE_Click(int index) {
-    const auto action = BeginAction();
-    if (index < 0 || index > 3 || !ReadBlockTable(false)) {
+void ListExports::ExecutableList(int index) {
+    const auto action = session_.BeginAction();
+    if (index < 0 || index > 3 || !session_.ReadBlockTable(false)) {
         return;
     }
     const bool characters = index >= 2;
-    const auto start = StartOffset();
+    const auto start = session_.StartOffset();
     const auto exeLists = start ? lists::ListsForStartOffset(*start) : std::nullopt;
     const auto place = exeLists
                            ? (characters ? exeLists->characters : std::optional(exeLists->cities))
                            : std::nullopt;
     if (!place) {
-        Tell(u"이 실행파일을 대상으로는 작업할 수 없습니다.");
+        session_.Tell(u"이 실행파일을 대상으로는 작업할 수 없습니다.");
         return;
     }
-    const std::u16string exe = txtSrc[0].Text;
-    const auto length = store::FileLength(ExePath());
+    const std::u16string exe = controls_.txtSrc[0].Text;
+    const auto length = store::FileLength(session_.ExePath());
     if (!length || *length < place->RegionEnd()) {
-        Tell(u"실행파일이 목록이 있을 자리보다 짧습니다.\r\n" + exe);
+        session_.Tell(u"실행파일이 목록이 있을 자리보다 짧습니다.\r\n" + exe);
         return;
     }
     if (index % 2 == 0) {
-        Tell(ExtractExeList(*files_, exe, *place, characters));
+        session_.Tell(ExtractExeList(session_.Files(), exe, *place, characters));
         return;
     }
     ApplyExeList(*place, characters);
@@ -270,28 +281,29 @@ void velmora::mnuListEXE_Click(int index) {
 
 // The write is journaled beside the message file, so that a crash in the middle is undone at
 // the next load, and recorded in the change history before it.
-void velmora::ApplyExeList(const lists::ListPlace& place, bool characters) {
-    const std::u16string exe = txtSrc[0].Text;
+void ListExports::ApplyExeList(const lists::ListPlace& place, bool characters) {
+    const std::u16string exe = controls_.txtSrc[0].Text;
     const Repacked repacked = PackExeList(exe, place, characters);
     if (!repacked) {
-        Tell(repacked.error());
+        session_.Tell(repacked.error());
         return;
     }
     const store::Bytes& bytes = *repacked;
-    const auto old = store::ReadBytesAt(ExePath(), place.tableStart, bytes.size());
+    const auto old = store::ReadBytesAt(session_.ExePath(), place.tableStart, bytes.size());
     if (!old) {
-        Tell(u"실행파일을 읽을 수 없습니다.\r\n" + exe);
+        session_.Tell(u"실행파일을 읽을 수 없습니다.\r\n" + exe);
         return;
     }
     const history::Region region{history::GameFile::Executable, place.tableStart, *old, bytes};
     edit::CommitResult written;
-    const bool attempted = WriteRecorded({ListName(characters) + u" 적용", {region}}, [&] {
-        written = edit::PatchExecutable(ExePath(), MessagePath(), place.tableStart, bytes, *files_);
+    const bool attempted = writer_.WriteRecorded({ListName(characters) + u" 적용", {region}}, [&] {
+        written = edit::PatchExecutable(session_.ExePath(), session_.MessagePath(),
+                                        place.tableStart, bytes, session_.Files());
         return written.ok();
     });
-    FilesWritten();
+    session_.Forget();
     if (attempted) {
-        Tell(ExeListWritten(exe, written));
+        session_.Tell(ExeListWritten(exe, written));
     }
 }
 

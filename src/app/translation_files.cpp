@@ -1,9 +1,8 @@
-// Translation files: the whole game's texts out to a PO catalogue and a translated catalogue
-// back in, through the same core code as velmora-cli.
+#include "app/translation_files.h"
+
 #include <algorithm>
 
 #include "app/form_text.h"
-#include "app/velmora.h"
 #include "app/write_failure.h"
 #include "core/codec/unicode_text.h"
 #include "core/po/catalogue.h"
@@ -55,58 +54,61 @@ std::vector<std::u16string> ResultLines(const std::string& poName, const po::Imp
 
 }  // namespace
 
-// The catalogue of every message of the blocks this edition has.
-void velmora::mnuPoExport_Click() {
-    const auto action = BeginAction();
-    if (!ReloadAndValidate(false, true)) {
+void TranslationFiles::ExportCatalogue() {
+    const auto action = session_.BeginAction();
+    if (!session_.Reload(true)) {
         return;
     }
     platform::SaveFileRequest request;
     request.filter = kPoFilter;
     request.title = kExportTitle;
-    std::filesystem::path proposed = MessagePath();
+    std::filesystem::path proposed = session_.MessagePath();
     request.fileName = proposed.replace_extension(".po").u16string();
     const std::filesystem::path chosen(platform_.ShowSave(request));
     if (chosen.empty()) {
         return;
     }
-    if (store::SameFile(chosen, ExePath()) || store::SameFile(chosen, MessagePath())) {
-        Tell(u"번역 파일을 게임 파일 위에 쓸 수 없습니다.\r\n" + chosen.u16string());
+    if (store::SameFile(chosen, session_.ExePath()) ||
+        store::SameFile(chosen, session_.MessagePath())) {
+        session_.Tell(u"번역 파일을 게임 파일 위에 쓸 수 없습니다.\r\n" + chosen.u16string());
         return;
     }
     if (!MayWriteCatalogueOver(chosen)) {
         return;
     }
-    const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : nullptr;
+    const auto table = session_.ReadTableOrTell();
+    const auto file = table ? session_.ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return;
     }
-    const auto entries = po::ReadCatalogue({*file, &*table, &index_, koreanEdition}, {});
+    const auto entries =
+        po::ReadCatalogue({*file, &*table, &session_.Index(), session_.KoreanEdition()}, {});
     const auto write =
-        po::WriteCatalogue(*files_, chosen, {koreanEdition, *StartOffset()}, entries, false);
+        po::WriteCatalogue(session_.Files(), chosen,
+                           {session_.KoreanEdition(), *session_.StartOffset()}, entries, false);
     if (!write && write.error().unmade) {
-        Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(*write.error().unmade));
+        session_.Tell(u"번역 파일을 쓸 수 없습니다.\r\n" + Utf16(*write.error().unmade));
         return;
     }
     if (!write) {
-        Tell(WriteFailureText(u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.",
-                              write.error().write));
+        session_.Tell(WriteFailureText(
+            u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.", write.error().write));
         return;
     }
-    Tell(u"메세지 " + Num(static_cast<std::int64_t>(entries.size())) +
-         u"개를 번역 파일로 내보냈습니다.\r\n" + chosen.u16string());
+    session_.Tell(u"메세지 " + Num(static_cast<std::int64_t>(entries.size())) +
+                  u"개를 번역 파일로 내보냈습니다.\r\n" + chosen.u16string());
 }
 
 // A file that is no ordinary file is never replaced; a catalogue that holds translations (or
 // a file that is no catalogue) only when the user says so.
-bool velmora::MayWriteCatalogueOver(const std::filesystem::path& chosen) {
+bool TranslationFiles::MayWriteCatalogueOver(const std::filesystem::path& chosen) {
     std::error_code error;
     if (!std::filesystem::exists(chosen, error)) {
         return true;
     }
     if (!store::IsOrdinaryFile(chosen)) {
-        Tell(u"보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다.\r\n" + chosen.u16string());
+        session_.Tell(u"보통 파일이 아닌 곳에는 번역 파일을 쓸 수 없습니다.\r\n" +
+                      chosen.u16string());
         return false;
     }
     const auto translated = po::TranslatedEntries(chosen);
@@ -119,13 +121,12 @@ bool velmora::MayWriteCatalogueOver(const std::filesystem::path& chosen) {
                    : std::u16string(u"이 파일은 번역 파일로 읽을 수 없습니다.");
     return platform_.AskYesNo(
         what + u"\r\n" + chosen.u16string() + u"\r\n덮어쓰면 그 내용이 사라집니다. 덮어쓰겠습니까?",
-        Caption);
+        controls_.Caption);
 }
 
-// Every entry is checked before anything is written; the result window lists each problem.
-void velmora::mnuPoImport_Click() {
-    const auto action = BeginAction();
-    if (!ReloadAndValidate(false, true)) {
+void TranslationFiles::ImportCatalogue() {
+    const auto action = session_.BeginAction();
+    if (!session_.Reload(true)) {
         return;
     }
     platform::OpenFileRequest request;
@@ -138,77 +139,81 @@ void velmora::mnuPoImport_Click() {
     }
     // The plan starts from the files as they are after the dialog, not before it: their
     // headers too.
-    reads_.Forget();
-    if (!ReloadAndValidate(false, true)) {
+    session_.Forget();
+    if (!session_.Reload(true)) {
         return;
     }
     const auto readOrRefusal = po::ReadPoFile(chosen);
     if (!readOrRefusal) {
-        Tell(Utf16(readOrRefusal.error().text));
+        session_.Tell(Utf16(readOrRefusal.error().text));
         return;
     }
     const po::PoRead& read = *readOrRefusal;
     if (!read.ok()) {
         std::vector<std::u16string> lines;
         std::transform(read.errors.begin(), read.errors.end(), std::back_inserter(lines), Utf16);
-        ShowPoResult(u"번역 파일에 문법 오류가 있어 읽을 수 없습니다.", lines);
+        ShowResult(u"번역 파일에 문법 오류가 있어 읽을 수 없습니다.", lines);
         return;
     }
-    const auto table = ReadTableOrTell();
-    const auto file = table ? ReadMessageFileOrTell() : nullptr;
+    const auto table = session_.ReadTableOrTell();
+    const auto file = table ? session_.ReadMessageFileOrTell() : nullptr;
     if (!file) {
         return;
     }
-    if (const auto header = po::CheckHeader(read.header, koreanEdition, *StartOffset()); !header) {
-        Tell(Utf16(header.error()) + u"\r\n아무것도 쓰지 않았습니다.");
+    if (const auto header =
+            po::CheckHeader(read.header, session_.KoreanEdition(), *session_.StartOffset());
+        !header) {
+        session_.Tell(Utf16(header.error()) + u"\r\n아무것도 쓰지 않았습니다.");
         return;
     }
     po::ImportOptions options;
-    options.allowKoreanLengthChange = koreanLengthChangeUnlocked;
+    options.allowKoreanLengthChange = session_.KoreanLengthChangeUnlocked();
     const po::ImportPlan plan =
-        po::PlanImport({*file, &*table, &index_, koreanEdition}, read.entries, options, read.text);
+        po::PlanImport({*file, &*table, &session_.Index(), session_.KoreanEdition()}, read.entries,
+                       options, read.text);
     const std::u16string summary = Utf16(po::PlanSummary(plan));
     if (!plan.ok()) {
-        ShowPoResult(u"문제가 " + Num(static_cast<std::int64_t>(plan.problems.size())) +
-                         u"개 있어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.",
-                     ProblemLines(store::Utf8Of(chosen.filename()), plan.problems));
+        ShowResult(u"문제가 " + Num(static_cast<std::int64_t>(plan.problems.size())) +
+                       u"개 있어 아무것도 쓰지 않았습니다. 두 파일은 그대로입니다.",
+                   ProblemLines(store::Utf8Of(chosen.filename()), plan.problems));
         return;
     }
     if (plan.changes.empty()) {
-        Tell(u"바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\r\n" + summary);
+        session_.Tell(u"바꿀 메세지가 없어 아무것도 쓰지 않았습니다.\r\n" + summary);
         return;
     }
     if (!platform_.AskYesNo(
             u"메세지 " + Num(static_cast<std::int64_t>(plan.changes.size())) +
                 u"개가 바뀌고, 블록 " + Num(static_cast<std::int64_t>(plan.resizedBlocks.size())) +
                 u"개의 크기가 바뀝니다.\r\n" + summary + u"\r\n계속 진행하겠습니까?",
-            Caption)) {
+            controls_.Caption)) {
         return;
     }
     const bool applied = ApplyTranslation(*table, *file, plan);
-    ReadListsAgain();
+    viewer_.ReadListsAgain();
     if (applied) {
-        ShowPoResult(u"작업이 완료되었습니다. " + summary,
-                     ResultLines(store::Utf8Of(chosen.filename()), plan));
+        ShowResult(u"작업이 완료되었습니다. " + summary,
+                   ResultLines(store::Utf8Of(chosen.filename()), plan));
     }
 }
 
 // One batch rewrite of every change and the same journaled commit as an edit.
-bool velmora::ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
-                               const po::ImportPlan& plan) {
+bool TranslationFiles::ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
+                                        const po::ImportPlan& plan) {
     const edit::Rewrite rewrite =
-        po::RewriteForImport({file, &table, &index_, koreanEdition}, plan);
+        po::RewriteForImport({file, &table, &session_.Index(), session_.KoreanEdition()}, plan);
     if (!rewrite.ok()) {
-        Tell(RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), file, table));
+        session_.Tell(
+            writer_.RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), file, table));
         return false;
     }
-    return CommitNewImage(table, file, rewrite.table, rewrite.image,
-                          po::ImportStepDescription(plan.changes.size()));
+    return writer_.CommitNewImage(table, file, rewrite.table, rewrite.image,
+                                  po::ImportStepDescription(plan.changes.size()));
 }
 
-void velmora::ShowPoResult(const std::u16string& heading,
-                           const std::vector<std::u16string>& lines) {
-    PoResultForm.Form_Load(heading, lines);
+void TranslationFiles::ShowResult(const std::u16string& heading,
+                                  const std::vector<std::u16string>& lines) {
+    resultForm_.Form_Load(heading, lines);
     platform_.ShowModal(forms::frmPoResult::kName);
 }
 
