@@ -91,8 +91,9 @@ void TranslationFiles::ExportCatalogue() {
         return;
     }
     if (!write) {
-        session_.Tell(WriteFailureText(
-            u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.", write.error().write));
+        session_.Tell(
+            WriteFailureText(u"번역 파일을 쓸 수 없습니다. 이미 있던 번역 파일은 그대로입니다.",
+                             write.error().write));
         return;
     }
     session_.Tell(u"메세지 " + Num(static_cast<std::int64_t>(entries.size())) +
