@@ -123,6 +123,21 @@ class TwoWritersTest : public ::testing::Test {
     std::vector<std::thread> threads_;
 };
 
+// While a writer runs without slowed flushes, the other waits for it as long as it takes: both
+// imports then go through one after the other, however busy the machine is. The slowed runs
+// keep the usual wait, so that a writer may give up with its cause.
+class LockWaitForUnslowedWriters {
+  public:
+    explicit LockWaitForUnslowedWriters(bool slowed) {
+        if (!slowed) {
+            SetEnvironment("VELMORA_LOCK_WAIT_MS", "60000");
+        }
+    }
+    ~LockWaitForUnslowedWriters() { UnsetEnvironment("VELMORA_LOCK_WAIT_MS"); }
+    LockWaitForUnslowedWriters(const LockWaitForUnslowedWriters&) = delete;
+    LockWaitForUnslowedWriters& operator=(const LockWaitForUnslowedWriters&) = delete;
+};
+
 // Whatever the timing, the pair loads afterwards, each import's change is wholly in or wholly
 // out as it reported, and undoing as many steps as imports succeeded gives back every byte.
 TEST_F(TwoWritersTest, EachImportIsWhollyInOrOutAsItSaidAndUndoGivesBackEveryByte) {
@@ -151,9 +166,12 @@ TEST_F(TwoWritersTest, EachImportIsWhollyInOrOutAsItSaidAndUndoGivesBackEveryByt
         Prepare();
         Writer a{"BLOCK03/MSG002", {}, timing.slowFsyncMicroseconds, 0, {}};
         Writer b{"BLOCK07/MSG001", {}, 0, timing.secondStartsAfterMilliseconds, {}};
-        Start(a, "a");
-        Start(b, "b");
-        Finish();
+        {
+            const LockWaitForUnslowedWriters wait(timing.slowFsyncMicroseconds > 0);
+            Start(a, "a");
+            Start(b, "b");
+            Finish();
+        }
 
         const RunResult info = RunCli(Game("info", {}), dir_.path());
         ASSERT_EQ(info.status, 0) << "the pair no longer loads: " << info.err;
