@@ -76,13 +76,13 @@ struct Scene {
     }
 
     // Takes a rewrite as the files' new state, committed the crash-safe way.
-    bool Commit(edit::Rewrite& rewrite, store::FileSystem& fs) {
+    bool Commit(edit::RewriteResult& rewrite, store::FileSystem& fs) {
         if (!rewrite.ok() ||
-            !edit::CommitRewrite(target, table, rewrite.table, image, rewrite.image, fs).ok()) {
+            !edit::CommitRewrite(target, table, rewrite->table, image, rewrite->image, fs).ok()) {
             return false;
         }
-        image = std::move(rewrite.image);
-        table = rewrite.table;
+        image = std::move(rewrite->image);
+        table = rewrite->table;
         return true;
     }
 };
@@ -90,24 +90,24 @@ struct Scene {
 // The rewrite committed through the writers' one path: under the lock, the files checked
 // against what the rewrite was made from, its step recorded, the commit, the oldest steps
 // pruned.
-bool CommitRecorded(Scene& scene, edit::Rewrite& rewrite, store::FileSystem& fs) {
+bool CommitRecorded(Scene& scene, edit::RewriteResult& rewrite, store::FileSystem& fs) {
     if (!rewrite.ok()) {
         return false;
     }
     const history::RecordedWrite written = history::WriteWithStep(
         {scene.target.exe, scene.target.msg, scene.target.startOffset},
         history::RewriteChange(u"BLOCK06/MSG250 편집", scene.table, scene.image,
-                               scene.target.startOffset, rewrite.table, rewrite.image),
+                               scene.target.startOffset, rewrite->table, rewrite->image),
         history::kDefaultKeptSteps, fs, [&] {
             const edit::CommitResult commit = edit::CommitRewrite(
-                scene.target, scene.table, rewrite.table, scene.image, rewrite.image, fs);
+                scene.target, scene.table, rewrite->table, scene.image, rewrite->image, fs);
             return history::WriteOutcome{commit.ok(), {commit.file, commit.error}};
         });
     if (!written.ok()) {
         return false;
     }
-    scene.image = std::move(rewrite.image);
-    scene.table = rewrite.table;
+    scene.image = std::move(rewrite->image);
+    scene.table = rewrite->table;
     return true;
 }
 
@@ -166,8 +166,8 @@ void ApplyLengthChange(benchmark::State& state, int messagesPerBlock, bool recor
     for (auto _ : state) {
         const store::Bytes edited =
             EditedMessage(messagesPerBlock, kEditedBlock, kEditedMessage, longer);
-        edit::Rewrite rewrite = edit::RewriteBlock(scene.image, scene.table, false, kEditedBlock,
-                                                   kEditedMessage, edited);
+        edit::RewriteResult rewrite = edit::RewriteBlock(scene.image, scene.table, false,
+                                                         kEditedBlock, kEditedMessage, edited);
         if (!(recorded ? CommitRecorded(scene, rewrite, fs) : scene.Commit(rewrite, fs))) {
             state.SkipWithError("the apply did not succeed");
             break;
@@ -209,7 +209,7 @@ void BM_BatchRewrite5000(benchmark::State& state, int messagesPerBlock) {
                                                         Batch(messagesPerBlock, false)};
     std::size_t next = 0;
     for (auto _ : state) {
-        edit::Rewrite rewrite =
+        edit::RewriteResult rewrite =
             edit::RewriteMessages(scene.image, scene.table, false, batches[next]);
         if (!scene.Commit(rewrite, fs)) {
             state.SkipWithError("the batch did not succeed");
@@ -232,13 +232,13 @@ void Rewrite(benchmark::State& state, int messagesPerBlock, bool withFalls) {
         return;
     }
     for (auto _ : state) {
-        const edit::Rewrite rewrite =
+        const edit::RewriteResult rewrite =
             edit::RewriteBlock(scene.image, scene.table, false, 1, kEditedMessage, edited);
         if (!rewrite.ok()) {
             state.SkipWithError("the rewrite did not succeed");
             break;
         }
-        benchmark::DoNotOptimize(rewrite.image.data());
+        benchmark::DoNotOptimize(rewrite->image.data());
     }
 }
 

@@ -133,28 +133,30 @@ void CheckReadBack(const fuzz::GameInput& input, bool korean, const edit::Rewrit
 
 // On sound headers a refusal is owed only to a limit, to a run the block does not hold, or
 // (Korean file only) to the stored rule taking a last byte the last message needs.
-void CheckOutcome(const fuzz::GameInput& input, bool korean, const edit::Rewrite& rewrite,
+void CheckOutcome(const fuzz::GameInput& input, bool korean, const edit::RewriteResult& rewrite,
                   const Intended& intended, bool sound, bool runInBlock,
                   bool lastByteAtRisk = false) {
     if (!sound) {
-        Require(!rewrite.ok() || edit::VerifyRewrite(input.file, input.table, korean, rewrite));
+        Require(!rewrite.ok() || edit::VerifyRewrite(input.file, input.table, korean, *rewrite));
         return;
     }
-    switch (rewrite.error) {
-        case edit::RewriteError::None:
-            CheckReadBack(input, korean, rewrite, intended);
+    if (rewrite.ok()) {
+        CheckReadBack(input, korean, *rewrite, intended);
+        return;
+    }
+    const store::RewriteRefusal& refusal = rewrite.error();
+    switch (refusal.kind) {
+        case store::RefusalKind::OffsetTooLarge:
+        case store::RefusalKind::BlockStartTooLarge:
+            Require(refusal.excess > 0 && refusal.block >= intended.block);
             return;
-        case edit::RewriteError::OffsetTooLarge:
-        case edit::RewriteError::BlockStartTooLarge:
-            Require(rewrite.excess > 0 && rewrite.block >= intended.block);
-            return;
-        case edit::RewriteError::RunOutsideBlock:
+        case store::RefusalKind::RunOutsideBlock:
             Require(!runInBlock);
             return;
-        case edit::RewriteError::ReadBackMismatch:
+        case store::RefusalKind::ReadBackMismatch:
             Require(lastByteAtRisk);
             return;
-        case edit::RewriteError::BadSource:
+        default:  // a bad source, or Data Transfer's own refusals
             Require(false);
             return;
     }
@@ -217,8 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool realBlock = request.block <= store::LastBlockNumber(korean);
     request.message = ChooseMessage(index, request.block, request.messageChoice);
 
-    const edit::Rewrite edited = edit::RewriteBlock(input->file, input->table, korean,
-                                                    request.block, request.message, newMessage);
+    const edit::RewriteResult edited = edit::RewriteBlock(
+        input->file, input->table, korean, request.block, request.message, newMessage);
     const bool runInBlock = realBlock && request.message <= MessagesIn(index, request.block);
     CheckOutcome(*input, korean, edited, Intended{request.block, request.message, {newMessage}},
                  sound, runInBlock, korean && LastByteAtRisk(input->file, request, index));
@@ -228,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& source = KoreanMessages()[static_cast<std::size_t>(request.srcBlock - 1)];
     const int copied =
         std::min(request.count, static_cast<int>(source.size()) - request.srcFirst + 1);
-    const edit::Rewrite copy =
+    const edit::RewriteResult copy =
         edit::CopyMsgRange(input->file, input->table, KoreanSource(), request.srcBlock,
                            request.srcFirst, request.count, request.block, request.message);
     Intended intended{request.block, request.message, {}};

@@ -5,6 +5,7 @@
 
 #include "app/form_text.h"
 #include "app/message_names.h"
+#include "core/edit/refusal_text.h"
 #include "core/edit/rewrite.h"
 #include "core/store/decimal.h"
 #include "core/transfer/transfer.h"
@@ -30,11 +31,6 @@ const std::u16string kKoreanTarget =
     u"도르벤4 한글판의 메세지파일을 대상으로는 수행할 수 없습니다.";
 const std::u16string kBadOffsets = u"오프셋 데이터에 문제가 발견되어 작업을 수행할 수 없습니다.";
 const std::u16string kWrongSize = u"메세지 파일의 크기가 다릅니다.";
-const std::u16string kCopy = u"복사할 수 없습니다.";
-const std::u16string kTransfer = u"데이터를 전송할 수 없습니다.";
-const std::u16string kNotReadBack =
-    u"새로 만든 메세지파일을 다시 읽어 확인하지 못해 작업을 취소했습니다. 파일은 바뀌지 "
-    u"않았습니다.";
 
 // "원본 메세지 항목의 시작 위치", the design-time label of mnuDCopy(0); likewise "대상".
 std::u16string PositionLabel(std::u16string_view side) {
@@ -81,51 +77,6 @@ std::optional<int> UsableCount(const std::optional<int>& count) {
         return std::nullopt;
     }
     return count;
-}
-
-std::u16string CopyRefusal(edit::RewriteError error) {
-    switch (error) {
-        case edit::RewriteError::OffsetTooLarge:
-            return u"메세지 오프셋이 65535를 넘게 되어 " + kCopy;
-        case edit::RewriteError::BlockStartTooLarge:
-            return u"메세지 블록의 시작 위치가 허용 범위를 넘게 되어 " + kCopy;
-        case edit::RewriteError::BadSource:
-            return u"선택한 파일이 도르벤4 한글판의 메세지 파일과 구조가 달라 " + kCopy;
-        case edit::RewriteError::ReadBackMismatch:
-            return kNotReadBack;
-        case edit::RewriteError::RunOutsideBlock:
-        case edit::RewriteError::None:
-            break;
-    }
-    // The header on disk no longer matches the message lists.
-    return u"지정한 범위가 메세지 블록의 헤더와 맞지 않아 " + kCopy +
-           u"\r\n데이터를 다시 불러오세요.";
-}
-
-std::u16string TransferRefusal(const transfer::Transfer& result) {
-    const std::u16string block = BlockName(result.block);
-    switch (result.error) {
-        case transfer::TransferError::TooFewMessages:
-            return block + u"의 메세지가 " + Num(transfer::FirstKeptMessage(result.block)) +
-                   u"개보다 적어 " + kTransfer;
-        case transfer::TransferError::HeaderGap:
-            return block + u"의 첫 메세지가 오프셋 데이터 바로 뒤에서 시작하지 않아 " + kTransfer;
-        case transfer::TransferError::BadHeader:
-            return block + u"의 헤더에 문제가 있어 " + kTransfer;
-        case transfer::TransferError::SourceHeaderGap:
-            return u"도르벤4 한글판 메세지 파일의 " + block +
-                   u" 첫 메세지가 오프셋 데이터 바로 뒤에서 시작하지 않아 " + kTransfer;
-        case transfer::TransferError::BadSource:
-            return u"선택한 파일이 도르벤4 한글판의 메세지 파일과 구조가 달라 " + kTransfer;
-        case transfer::TransferError::OffsetTooLarge:
-            return block + u"의 메세지 오프셋이 65535를 넘게 되어 " + kTransfer;
-        case transfer::TransferError::BlockStartTooLarge:
-            return u"메세지 블록의 시작 위치가 허용 범위를 넘게 되어 " + kTransfer;
-        case transfer::TransferError::ReadBackMismatch:
-        case transfer::TransferError::None:
-            break;
-    }
-    return kNotReadBack;
 }
 
 // The reload that starts every command disables the message commands. A command that ends
@@ -277,18 +228,19 @@ bool CrossEditionCopy::StartDirectCopy() {
     if (!sources) {
         return false;
     }
-    const edit::Rewrite copy =
+    const edit::RewriteResult copy =
         edit::CopyMsgRange(*sources->file, sources->table, sources->korean, source->block,
                            source->message, *count, target->block, target->message);
-    if (!copy.ok()) {
-        session_.Tell(writer_.RefusalNamingCut(copy.error, CopyRefusal(copy.error), *sources->file,
-                                               sources->table));
+    if (!copy) {
+        session_.Tell(writer_.RefusalNamingCut(
+            copy.error().kind, edit::RefusalText(copy.error(), edit::RefusedWork::DirectCopy),
+            *sources->file, sources->table));
         return false;
     }
     const std::u16string description =
         u"Direct Copy 한글판 " + MessageAddress(source->block, source->message) + u" → " +
         MessageAddress(target->block, target->message) + u" (" + Num(*count) + u"개)";
-    return CommitImage(*sources, copy.table, copy.image, description,
+    return CommitImage(*sources, copy->table, copy->image, description,
                        u"지정한 범위의 복사가 완료되었습니다.");
 }
 
@@ -324,13 +276,13 @@ bool CrossEditionCopy::TransferKoreanTexts() {
     if (!sources) {
         return false;
     }
-    const transfer::Transfer result =
+    const transfer::TransferResult result =
         transfer::TransferBaseTexts(*sources->file, sources->table, sources->korean);
-    if (!result.ok()) {
-        session_.Tell(TransferRefusal(result));
+    if (!result) {
+        session_.Tell(edit::RefusalText(result.error(), edit::RefusedWork::DataTransfer));
         return false;
     }
-    return CommitImage(*sources, result.table, result.image,
+    return CommitImage(*sources, result->table, result->image,
                        u"Data Transfer: 인물열전과 문화아이템 설명",
                        u"인물열전과 문화아이템 설명 데이터의 전송이 완료되었습니다.");
 }

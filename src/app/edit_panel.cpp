@@ -7,6 +7,7 @@
 #include "app/message_names.h"
 #include "app/write_failure.h"
 #include "core/codec/display_text.h"
+#include "core/edit/refusal_text.h"
 #include "core/store/decimal.h"
 #include "core/store/words.h"
 
@@ -230,14 +231,15 @@ bool EditPanel::RewriteBlock(int blockNumber, int messageNumber) {
     if (!file) {
         return false;
     }
-    const edit::Rewrite rewrite = edit::RewriteBlock(*file, *table, session_.KoreanEdition(),
-                                                     blockNumber, messageNumber, edited_);
-    if (rewrite.error != edit::RewriteError::None) {
-        session_.Tell(
-            writer_.RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), *file, *table));
+    const edit::RewriteResult rewrite = edit::RewriteBlock(*file, *table, session_.KoreanEdition(),
+                                                           blockNumber, messageNumber, edited_);
+    if (!rewrite) {
+        session_.Tell(writer_.RefusalNamingCut(
+            rewrite.error().kind,
+            edit::RefusalText(rewrite.error(), edit::RefusedWork::LengthChange), *file, *table));
         return false;
     }
-    return writer_.CommitNewImage(*table, *file, rewrite.table, rewrite.image,
+    return writer_.CommitNewImage(*table, *file, rewrite->table, rewrite->image,
                                   MessageAddress(blockNumber, messageNumber) + u" 편집");
 }
 

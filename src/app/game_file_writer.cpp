@@ -16,23 +16,6 @@ const std::u16string kWriteCancelled =
 
 }  // namespace
 
-std::u16string RewriteRefusal(edit::RewriteError error) {
-    switch (error) {
-        case edit::RewriteError::OffsetTooLarge:
-            return u"메세지 오프셋이 65535를 넘게 되어 길이를 변경할 수 없습니다.";
-        case edit::RewriteError::BlockStartTooLarge:
-            return u"메세지 블록의 시작 위치가 허용 범위를 넘게 되어 길이를 변경할 수 없습니다.";
-        case edit::RewriteError::ReadBackMismatch:
-            return u"새로 만든 메세지파일을 다시 읽어 확인하지 못해 작업을 취소했습니다. 파일은 "
-                   u"바뀌지 않았습니다.";
-        case edit::RewriteError::RunOutsideBlock:
-        case edit::RewriteError::BadSource:
-        case edit::RewriteError::None:
-            break;
-    }
-    return u"메세지 블록의 구조에 문제가 있어 길이를 변경할 수 없습니다.";
-}
-
 void GameFileWriter::TellHistoryFailure() {
     session_.Tell(
         u"변경 기록을 남길 수 없어 아무것도 쓰지 않았습니다. 기록 폴더에 쓸 수 있는지, 디스크 "
@@ -98,13 +81,13 @@ std::optional<store::WriteResult> GameFileWriter::WriteMessageBytes(
 
 // A rewrite that does not read back as the headers say, on a file shorter than they say: the
 // cause is the cut, and the person is told where it is.
-std::u16string GameFileWriter::RefusalNamingCut(edit::RewriteError error,
+std::u16string GameFileWriter::RefusalNamingCut(store::RefusalKind kind,
                                                 const std::u16string& refusal,
                                                 const store::Bytes& file,
                                                 const store::BlockTable& table) {
     const bool korean = session_.KoreanEdition();
-    const bool unreadable = error == edit::RewriteError::ReadBackMismatch ||
-                            error == edit::RewriteError::RunOutsideBlock;
+    const bool unreadable =
+        kind == store::RefusalKind::ReadBackMismatch || kind == store::RefusalKind::RunOutsideBlock;
     const auto cut = unreadable
                          ? store::FindTruncation(file, table, korean,
                                                  store::IndexMessageFile(file, table, korean))

@@ -45,7 +45,7 @@ class GameFileWriter {
                         const std::u16string& description);
 
     // The refusal of a rewrite, or, when the message file is cut short, where it is cut.
-    std::u16string RefusalNamingCut(edit::RewriteError error, const std::u16string& refusal,
+    std::u16string RefusalNamingCut(store::RefusalKind kind, const std::u16string& refusal,
                                     const store::Bytes& file, const store::BlockTable& table);
 
     void TellHistoryFailure();
@@ -53,8 +53,5 @@ class GameFileWriter {
   private:
     Session& session_;
 };
-
-// Why a length change was refused, in the window's words.
-std::u16string RewriteRefusal(edit::RewriteError error);
 
 }  // namespace velmora::app

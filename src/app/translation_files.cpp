@@ -5,6 +5,7 @@
 #include "app/form_text.h"
 #include "app/write_failure.h"
 #include "core/codec/unicode_text.h"
+#include "core/edit/refusal_text.h"
 #include "core/po/catalogue.h"
 #include "core/po/import_check.h"
 #include "core/po/import_commit.h"
@@ -201,14 +202,15 @@ void TranslationFiles::ImportCatalogue() {
 // One batch rewrite of every change and the same journaled commit as an edit.
 bool TranslationFiles::ApplyTranslation(const store::BlockTable& table, const store::Bytes& file,
                                         const po::ImportPlan& plan) {
-    const edit::Rewrite rewrite =
+    const edit::RewriteResult rewrite =
         po::RewriteForImport({file, &table, &session_.Index(), session_.KoreanEdition()}, plan);
-    if (!rewrite.ok()) {
-        session_.Tell(
-            writer_.RefusalNamingCut(rewrite.error, RewriteRefusal(rewrite.error), file, table));
+    if (!rewrite) {
+        session_.Tell(writer_.RefusalNamingCut(
+            rewrite.error().kind,
+            edit::RefusalText(rewrite.error(), edit::RefusedWork::LengthChange), file, table));
         return false;
     }
-    return writer_.CommitNewImage(table, file, rewrite.table, rewrite.image,
+    return writer_.CommitNewImage(table, file, rewrite->table, rewrite->image,
                                   po::ImportStepDescription(plan.changes.size()));
 }
 

@@ -6,6 +6,7 @@
 
 #include "cli/game_files.h"
 #include "core/codec/unicode_text.h"
+#include "core/edit/refusal_text.h"
 #include "core/edit/write_failure.h"
 #include "core/history/history.h"
 #include "core/history/recorded_write.h"
@@ -306,10 +307,11 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
     }
     // The new message file is made and read back in a trial run too: a trial passes only what
     // the import would write.
-    const edit::Rewrite rewrite = po::RewriteForImport(game->Text(), plan);
-    if (!rewrite.ok()) {
-        io.err << "메세지 파일을 새로 만들어 확인하지 못해 아무것도 쓰지 않았습니다. 두 파일은 "
-                  "그대로입니다.\n";
+    const edit::RewriteResult rewrite = po::RewriteForImport(game->Text(), plan);
+    if (!rewrite) {
+        io.err << TerminalText(
+                      edit::RefusalText(rewrite.error(), edit::RefusedWork::CommandLineImport))
+               << "\n";
         return kExitProblems;
     }
     if (request.dryRun) {
@@ -322,9 +324,10 @@ int RunImport(const GamePaths& paths, const ImportRequest& request, Output io) {
     const history::RecordedWrite written = history::WriteWithStep(
         game->paths,
         history::RewriteChange(po::ImportStepDescription(plan.changes.size()), game->table,
-                               game->image, game->paths.startOffset, rewrite.table, rewrite.image),
+                               game->image, game->paths.startOffset, rewrite->table,
+                               rewrite->image),
         history::KeptSteps(), files, [&] {
-            commit = po::CommitRewritten(game->paths, game->Text(), rewrite, files);
+            commit = po::CommitRewritten(game->paths, game->Text(), *rewrite, files);
             return history::WriteOutcome{commit.ok() || commit.newPairInPlace,
                                          {commit.file, commit.error}};
         });

@@ -113,14 +113,14 @@ int CopyAndCommit(const stdfs::path& folder, const stdfs::path& korean, store::F
     const crash::Pair old = crash::ReadPair(folder);
     const store::BlockTable table = crash::TableOf(old.exe);
     const store::Bytes source = testing::ReadFile(korean);
-    const edit::Rewrite rewrite = crash::CopyRun(old.msg, table, source);
+    const edit::RewriteResult rewrite = crash::CopyRun(old.msg, table, source);
     if (!rewrite.ok()) {
         return kNotApplied;
     }
     const store::GamePaths target{folder / testing::kDefaultExeName,
                                   folder / testing::kMessageFileName, crash::kStartOffset};
     const edit::CommitResult result =
-        edit::CommitRewrite(target, table, rewrite.table, old.msg, rewrite.image, files);
+        edit::CommitRewrite(target, table, rewrite->table, old.msg, rewrite->image, files);
     return result.ok() ? kApplied : kNotApplied;
 }
 

@@ -51,7 +51,7 @@ void RecordedEdit(const stdfs::path& folder) {
     const store::BlockTable table = TableOf(old.exe);
     store::Bytes text = testing::Cp949("가나다 바다 건너");
     text.insert(text.end(), {0x05, 0x05, 0x05});
-    const edit::Rewrite rewrite =
+    const edit::RewriteResult rewrite =
         edit::RewriteBlock(old.msg, table, false, kEditedBlock, kEditedMessage, text);
     const stdfs::path msg = folder / testing::kMessageFileName;
     store::RealFileSystem files;
@@ -59,10 +59,10 @@ void RecordedEdit(const stdfs::path& folder) {
         rewrite.ok() &&
         history::Record(msg,
                         history::RewriteChange(u"BLOCK03/MSG002 편집", old.exe, old.msg,
-                                               kStartOffset, rewrite.table, rewrite.image),
+                                               kStartOffset, rewrite->table, rewrite->image),
                         files) &&
         edit::CommitRewrite({folder / testing::kDefaultExeName, msg, kStartOffset}, table,
-                            rewrite.table, old.msg, rewrite.image, files)
+                            rewrite->table, old.msg, rewrite->image, files)
             .ok();
     if (!done) {
         throw std::runtime_error("the recorded edit failed");
@@ -78,8 +78,8 @@ std::vector<std::pair<std::string, store::Bytes>> HistoryFiles(const stdfs::path
     return files;
 }
 
-edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
-                      store::ByteSpan koreanSource) {
+edit::RewriteResult CopyRun(store::ByteSpan target, const store::BlockTable& table,
+                            store::ByteSpan koreanSource) {
     return edit::CopyMsgRange(target, table, koreanSource, 2, 1, 3, kEditedBlock, kEditedMessage);
 }
 

@@ -44,8 +44,8 @@ void RecordedEdit(const std::filesystem::path& folder);
 std::vector<std::pair<std::string, store::Bytes>> HistoryFiles(const std::filesystem::path& folder);
 
 // Korean block 2, messages 1 to 3, copied over block 3 from message 2 on.
-edit::Rewrite CopyRun(store::ByteSpan target, const store::BlockTable& table,
-                      store::ByteSpan koreanSource);
+edit::RewriteResult CopyRun(store::ByteSpan target, const store::BlockTable& table,
+                            store::ByteSpan koreanSource);
 
 // The main window (started with Form_Load) loading the pair in `folder`: the next load
 // after a crash. True when it got as far as listing the blocks.

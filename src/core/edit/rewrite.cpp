@@ -13,32 +13,16 @@ namespace {
 using store::BlockTable;
 using store::Bytes;
 using store::ByteSpan;
+using store::RefusalKind;
+using store::RewriteRefusal;
 using store::Splice;
 
 std::int64_t Size(ByteSpan bytes) {
     return static_cast<std::int64_t>(bytes.size());
 }
 
-Rewrite Refusal(RewriteError error, int block = 0, std::int64_t excess = 0) {
-    Rewrite refused;
-    refused.error = error;
-    refused.block = block;
-    refused.excess = excess;
-    return refused;
-}
-
-RewriteError ErrorOf(store::LayoutError error) {
-    switch (error) {
-        case store::LayoutError::OffsetTooLarge:
-            return RewriteError::OffsetTooLarge;
-        case store::LayoutError::BlockStartTooLarge:
-            return RewriteError::BlockStartTooLarge;
-        case store::LayoutError::RunOutsideBlock:
-            return RewriteError::RunOutsideBlock;
-        case store::LayoutError::None:
-            break;
-    }
-    return RewriteError::None;
+Unexpected<RewriteRefusal> Refusal(RefusalKind kind) {
+    return Unexpected(RewriteRefusal{kind});
 }
 
 // What the runs put in place, by block and first message.
@@ -61,50 +45,46 @@ std::vector<ReplacedRun> RunsOf(std::span<const Splice> splices) {
 
 // Lays out the file with the splices, renews the PK trailer, applies the stored rule for the
 // last byte, and reads the result back before handing it out.
-Rewrite SpliceAndVerify(ByteSpan file, const BlockTable& table, bool korean,
-                        std::span<const Splice> splices, bool dropAfterNul) {
-    store::SplicedFile spliced = store::SpliceBlocks(file, table, korean, splices);
-    if (spliced.error != store::LayoutError::None) {
-        return Refusal(ErrorOf(spliced.error), spliced.block, spliced.excess);
+RewriteResult SpliceAndVerify(ByteSpan file, const BlockTable& table, bool korean,
+                              std::span<const Splice> splices, bool dropAfterNul) {
+    auto spliced = store::SpliceBlocks(file, table, korean, splices);
+    if (!spliced) {
+        return Unexpected(spliced.error());
     }
     Rewrite result;
-    result.image = std::move(spliced.image);
-    result.table = spliced.table;
+    result.image = std::move(spliced->image);
+    result.table = spliced->table;
     result.runs = RunsOf(splices);
     if (!korean) {
         WriteTrailer(result.image, result.table);
     }
     result.droppedLastByte = DropLastByteByRule(result.image, dropAfterNul);
     if (!VerifyRewrite(file, table, korean, result)) {
-        return Refusal(RewriteError::ReadBackMismatch);
+        return Refusal(RefusalKind::ReadBackMismatch);
     }
     return result;
 }
 
 struct SourceRun {
-    RewriteError error = RewriteError::None;
     ByteSpan bytes;
     std::vector<std::int64_t> starts;
 };
 
-SourceRun SourceRefusal(RewriteError error) {
-    return SourceRun{error, {}, {}};
-}
-
 // Messages srcFirst ... srcFirst + count - 1 of a block of the Korean message file. The
 // last message of block 9 runs to the end of the source file.
-SourceRun ReadSourceRun(ByteSpan source, int srcBlock, int srcFirst, int count) {
+Result<SourceRun, RewriteRefusal> ReadSourceRun(ByteSpan source, int srcBlock, int srcFirst,
+                                                int count) {
     const auto& layout = store::kKoreanBlocks;
     if (srcBlock < 1 || srcBlock > store::kKoreanBlockCount) {
-        return SourceRefusal(RewriteError::RunOutsideBlock);
+        return Refusal(RefusalKind::RunOutsideBlock);
     }
     const std::int64_t layoutEnd = layout.back().start + 2 + 2 * layout.back().count;
     const auto& block = layout[static_cast<std::size_t>(srcBlock - 1)];
     if (Size(source) < layoutEnd || store::WordAt(source, block.start) != block.count) {
-        return SourceRefusal(RewriteError::BadSource);
+        return Refusal(RefusalKind::BadSource);
     }
     if (srcFirst < 1 || count < 1 || srcFirst - 1 + count > block.count) {
-        return SourceRefusal(RewriteError::RunOutsideBlock);
+        return Refusal(RefusalKind::RunOutsideBlock);
     }
     const store::BlockHeader header = store::ReadBlockHeader(source, block.start);
     const std::int64_t blockEnd =
@@ -115,7 +95,7 @@ SourceRun ReadSourceRun(ByteSpan source, int srcBlock, int srcFirst, int count) 
     for (int i = srcFirst; i <= srcFirst + count; ++i) {
         const std::int64_t position = bound(i);
         if (position < previous || position > blockEnd) {
-            return SourceRefusal(RewriteError::BadSource);
+            return Refusal(RefusalKind::BadSource);
         }
         run.starts.push_back(position - bound(srcFirst));
         previous = position;
@@ -183,8 +163,8 @@ std::optional<ByteSpan> BlockBytes(ByteSpan image, const BlockTable& table, bool
 
 }  // namespace
 
-Rewrite RewriteMessages(ByteSpan file, const BlockTable& table, bool korean,
-                        std::span<const MessageChange> changes) {
+RewriteResult RewriteMessages(ByteSpan file, const BlockTable& table, bool korean,
+                              std::span<const MessageChange> changes) {
     std::vector<Splice> splices;
     splices.reserve(changes.size());
     int lowestBlock = store::LastBlockNumber(korean);
@@ -196,19 +176,19 @@ Rewrite RewriteMessages(ByteSpan file, const BlockTable& table, bool korean,
                            lowestBlock < store::LastBlockNumber(korean));
 }
 
-Rewrite RewriteBlock(ByteSpan file, const BlockTable& table, bool korean, int block, int message,
-                     ByteSpan newBytes) {
+RewriteResult RewriteBlock(ByteSpan file, const BlockTable& table, bool korean, int block,
+                           int message, ByteSpan newBytes) {
     const MessageChange change{block, message, Bytes(newBytes.begin(), newBytes.end())};
     return RewriteMessages(file, table, korean, std::span(&change, 1));
 }
 
-Rewrite CopyMsgRange(ByteSpan target, const BlockTable& table, ByteSpan source, int srcBlock,
-                     int srcFirst, int count, int dstBlock, int dstFirst) {
-    SourceRun run = ReadSourceRun(source, srcBlock, srcFirst, count);
-    if (run.error != RewriteError::None) {
-        return Refusal(run.error);
+RewriteResult CopyMsgRange(ByteSpan target, const BlockTable& table, ByteSpan source, int srcBlock,
+                           int srcFirst, int count, int dstBlock, int dstFirst) {
+    auto run = ReadSourceRun(source, srcBlock, srcFirst, count);
+    if (!run) {
+        return Unexpected(run.error());
     }
-    const Splice splice{dstBlock, dstFirst, run.bytes, std::move(run.starts)};
+    const Splice splice{dstBlock, dstFirst, run->bytes, std::move(run->starts)};
     // The target is always a PK file.
     return SpliceAndVerify(target, table, false, std::span(&splice, 1), false);
 }
@@ -228,9 +208,6 @@ bool DropLastByteByRule(Bytes& image, bool alsoAfterNul) {
 
 bool VerifyRewrite(ByteSpan oldImage, const BlockTable& oldTable, bool korean,
                    const Rewrite& rewrite) {
-    if (!rewrite.ok()) {
-        return false;
-    }
     const ByteSpan newImage = rewrite.image;
     const auto before = store::IndexMessageFile(oldImage, oldTable, korean);
     const auto after = store::IndexMessageFile(newImage, rewrite.table, korean);

@@ -7,22 +7,14 @@
 #include <span>
 #include <vector>
 
+#include "core/result/result.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
 #include "core/store/layout.h"
+#include "core/store/rewrite_refusal.h"
 #include "core/store/words.h"
 
 namespace velmora::edit {
-
-enum class RewriteError {
-    None,
-    OffsetTooLarge,      // an offset entry of the block would leave 0 ... 65535
-    BlockStartTooLarge,  // a moved block start would not fit the table (block 2 above 65535)
-    RunOutsideBlock,     // block, message or run outside the file's headers; two changes of
-                         // one message; no change at all
-    BadSource,           // the Korean source file does not have the Korean layout
-    ReadBackMismatch,    // the new image does not read back as intended (see VerifyRewrite)
-};
 
 // The messages a rewrite put in place: messages first ... first + messages.size() - 1
 // (1-based) of block `block` (1-based) now hold these bytes.
@@ -32,20 +24,19 @@ struct ReplacedRun {
     std::vector<store::Bytes> messages;
 };
 
+// A rewrite made: the new file and table, and what it put in place.
 struct Rewrite {
-    RewriteError error = RewriteError::None;
-    // For OffsetTooLarge and BlockStartTooLarge: the block (1-based) whose entries or start
-    // would not fit, and by how many bytes it would be over.
-    int block = 0;
-    std::int64_t excess = 0;
     store::Bytes image;             // the new message file
     store::BlockTable table{};      // the new block table for the executable
     std::vector<ReplacedRun> runs;  // by block, then by first message
     // The image lost its last byte to the rule that drops it after a 0x1B (and, for
     // a rewrite of messages, after a 0x00 when a changed block is not the last).
     bool droppedLastByte = false;
-    bool ok() const { return error == RewriteError::None; }
 };
+
+// The rewrite, or why it was refused (store::RewriteRefusal: RunOutsideBlock, OffsetTooLarge
+// and BlockStartTooLarge naming the block and its excess, BadSource, ReadBackMismatch).
+using RewriteResult = Result<Rewrite, store::RewriteRefusal>;
 
 // New bytes for message `message` (1-based) of block `block` (1-12, 1-9 in the Korean
 // edition).
@@ -62,20 +53,21 @@ struct MessageChange {
 // VerifyRewrite: every message of the new image reads back as its new bytes or as it was; a
 // rewrite that would not (possible only with headers whose entries fall) is refused as
 // ReadBackMismatch. No change at all, or two of one message, is refused as RunOutsideBlock.
-Rewrite RewriteMessages(store::ByteSpan file, const store::BlockTable& table, bool korean,
-                        std::span<const MessageChange> changes);
+RewriteResult RewriteMessages(store::ByteSpan file, const store::BlockTable& table, bool korean,
+                              std::span<const MessageChange> changes);
 
 // Replaces message `message` (1-based) of block `block` by newBytes: RewriteMessages with
 // one change.
-Rewrite RewriteBlock(store::ByteSpan file, const store::BlockTable& table, bool korean, int block,
-                     int message, store::ByteSpan newBytes);
+RewriteResult RewriteBlock(store::ByteSpan file, const store::BlockTable& table, bool korean,
+                           int block, int message, store::ByteSpan newBytes);
 
 // Replaces messages dstFirst ... dstFirst + count - 1 of block dstBlock (1-12) of a PK message
 // file by messages srcFirst ... of block srcBlock (1-9) of the Korean edition's message file
 // `source`, which has the layout of store::kKoreanBlocks. The copied messages keep their
 // lengths. Checked with VerifyRewrite like RewriteMessages.
-Rewrite CopyMsgRange(store::ByteSpan target, const store::BlockTable& table, store::ByteSpan source,
-                     int srcBlock, int srcFirst, int count, int dstBlock, int dstFirst);
+RewriteResult CopyMsgRange(store::ByteSpan target, const store::BlockTable& table,
+                           store::ByteSpan source, int srcBlock, int srcFirst, int count,
+                           int dstBlock, int dstFirst);
 
 // The message file has always been written with this rule, and stored files
 // may rely on it: when the byte before the last is 0x1B (or 0x00, when

@@ -2,7 +2,7 @@
 
 namespace velmora::po {
 
-edit::Rewrite RewriteForImport(const GameText& game, const ImportPlan& plan) {
+edit::RewriteResult RewriteForImport(const GameText& game, const ImportPlan& plan) {
     std::vector<edit::MessageChange> changes;
     changes.reserve(plan.changes.size());
     for (const PlannedChange& change : plan.changes) {
@@ -30,8 +30,8 @@ ImportCommit CommitImport(const store::GamePaths& target, const GameText& game,
                           const ImportPlan& plan, store::FileSystem& fs) {
     ImportCommit result;
     result.rewrite = RewriteForImport(game, plan);
-    if (result.rewrite.ok()) {
-        result.commit = CommitRewritten(target, game, result.rewrite, fs);
+    if (result.rewrite) {
+        result.commit = CommitRewritten(target, game, *result.rewrite, fs);
     }
     return result;
 }

@@ -13,11 +13,11 @@
 namespace velmora::po {
 
 // The new message file and table with every change of the plan, in one pass over the file.
-edit::Rewrite RewriteForImport(const GameText& game, const ImportPlan& plan);
+edit::RewriteResult RewriteForImport(const GameText& game, const ImportPlan& plan);
 
 struct ImportCommit {
-    edit::Rewrite rewrite;      // refused: nothing was written
-    edit::CommitResult commit;  // the commit's outcome once the rewrite was made
+    edit::RewriteResult rewrite;  // refused: nothing was written
+    edit::CommitResult commit;    // the commit's outcome once the rewrite was made
     bool ok() const { return rewrite.ok() && (commit.ok() || commit.newPairInPlace); }
 };
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/result/result.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
+#include "core/store/rewrite_refusal.h"
 #include "core/store/words.h"
 
 namespace velmora::store {
@@ -192,17 +194,8 @@ struct Splice {
     ByteSpan Message(int k) const;  // 0-based within the run
 };
 
-enum class LayoutError {
-    None,
-    RunOutsideBlock,     // a run outside its block's header or the file, or runs overlapping
-    OffsetTooLarge,      // an offset entry of `block` would leave 0 ... 65535
-    BlockStartTooLarge,  // the start of `block` would not fit the table
-};
-
+// The file with the splices in place and its table.
 struct SplicedFile {
-    LayoutError error = LayoutError::None;
-    int block = 0;            // the refused block (1-based)
-    std::int64_t excess = 0;  // how many bytes it is over (or below 0)
     Bytes image;
     BlockTable table{};
 };
@@ -213,8 +206,10 @@ struct SplicedFile {
 // a header and its first message, falling entries the runs do not disturb, and for blocks
 // before the last a trailer). A splice of the last block drops what followed that block.
 // Splices may come in any order; runs must not overlap.
-SplicedFile SpliceBlocks(ByteSpan file, const BlockTable& table, bool korean,
-                         std::span<const Splice> splices);
+// Refused as RunOutsideBlock (naming the block), OffsetTooLarge or BlockStartTooLarge (naming
+// the block and its excess).
+Result<SplicedFile, RewriteRefusal> SpliceBlocks(ByteSpan file, const BlockTable& table,
+                                                 bool korean, std::span<const Splice> splices);
 
 // Renews the 20-byte trailer (the table entries of blocks 6 to 9, then the mark):
 // overwrites it when the image ends in the mark, else appends it.

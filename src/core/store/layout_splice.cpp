@@ -39,12 +39,8 @@ struct BlockPlan {
     std::int64_t delta = 0;               // the change in the block's length
 };
 
-SplicedFile Refused(LayoutError error, int block, std::int64_t excess = 0) {
-    SplicedFile refused;
-    refused.error = error;
-    refused.block = block;
-    refused.excess = excess;
-    return refused;
+Unexpected<RewriteRefusal> Refused(RefusalKind kind, int block, std::int64_t excess = 0) {
+    return Unexpected(RewriteRefusal{kind, block, excess});
 }
 
 // The runs grouped by block, each group by first message.
@@ -133,7 +129,8 @@ std::int64_t EntriesExcess(const std::vector<std::int64_t>& entries) {
 
 // Every block after a spliced one moves by the change in length of the blocks before it.
 // Block 2 must stay within 65535 or the table is refused at the next load.
-SplicedFile MoveBlocks(const BlockTable& table, bool korean, const std::vector<BlockPlan>& plans) {
+Result<SplicedFile, RewriteRefusal> MoveBlocks(const BlockTable& table, bool korean,
+                                               const std::vector<BlockPlan>& plans) {
     SplicedFile moved;
     moved.table = table;
     std::int64_t delta = 0;
@@ -145,7 +142,7 @@ SplicedFile MoveBlocks(const BlockTable& table, bool korean, const std::vector<B
         const std::int64_t start = TableEntry(table, j) + delta;
         const std::int64_t limit = j == 2 ? kMaxSecondBlockStart : kMaxBlockStart;
         if (const std::int64_t excess = Excess(start, 0, limit); excess > 0) {
-            return Refused(LayoutError::BlockStartTooLarge, j, excess);
+            return Refused(RefusalKind::BlockStartTooLarge, j, excess);
         }
         moved.table[static_cast<std::size_t>(j - 1)] = static_cast<std::int32_t>(start);
     }
@@ -186,29 +183,29 @@ ByteSpan Splice::Message(int k) const {
     return bytes.subspan(from, to - from);
 }
 
-SplicedFile SpliceBlocks(ByteSpan file, const BlockTable& table, bool korean,
-                         std::span<const Splice> splices) {
+Result<SplicedFile, RewriteRefusal> SpliceBlocks(ByteSpan file, const BlockTable& table,
+                                                 bool korean, std::span<const Splice> splices) {
     if (splices.empty()) {
-        return Refused(LayoutError::RunOutsideBlock, 0);
+        return Refused(RefusalKind::RunOutsideBlock, 0);
     }
     std::vector<BlockPlan> plans = GroupByBlock(splices);
     std::int64_t cursor = 0;
     for (BlockPlan& plan : plans) {
         if (plan.block < 1 || plan.block > LastBlockNumber(korean) ||
             !FindRuns(file, table, korean, cursor, plan)) {
-            return Refused(LayoutError::RunOutsideBlock, plan.block);
+            return Refused(RefusalKind::RunOutsideBlock, plan.block);
         }
         cursor = plan.runEnds.back();
     }
     for (BlockPlan& plan : plans) {
         MoveEntries(plan);
         if (const std::int64_t excess = EntriesExcess(plan.entries); excess > 0) {
-            return Refused(LayoutError::OffsetTooLarge, plan.block, excess);
+            return Refused(RefusalKind::OffsetTooLarge, plan.block, excess);
         }
     }
-    SplicedFile result = MoveBlocks(table, korean, plans);
-    if (result.error == LayoutError::None) {
-        WriteImage(file, korean, plans, result.image);
+    Result<SplicedFile, RewriteRefusal> result = MoveBlocks(table, korean, plans);
+    if (result) {
+        WriteImage(file, korean, plans, result->image);
     }
     return result;
 }

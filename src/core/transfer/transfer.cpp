@@ -15,6 +15,7 @@ using store::BlockHeader;
 using store::BlockTable;
 using store::Bytes;
 using store::ByteSpan;
+using store::RefusalKind;
 
 std::int64_t Size(ByteSpan bytes) {
     return static_cast<std::int64_t>(bytes.size());
@@ -62,48 +63,51 @@ struct BlockPair {
     BlockHeader korean;
 };
 
-TransferError ReadPk(ByteSpan pkFile, const BlockTable& table, BlockPair& pair) {
+// The kind of a refusal of the block, or nothing when it can be transferred.
+using BlockCheck = std::optional<RefusalKind>;
+
+BlockCheck ReadPk(ByteSpan pkFile, const BlockTable& table, BlockPair& pair) {
     const std::int64_t end = TableEntry(table, pair.block + 1);
     const auto header = HeaderWithin(pkFile, TableEntry(table, pair.block), end);
     if (!header) {
-        return TransferError::BadHeader;
+        return RefusalKind::BadHeader;
     }
     if (header->count() < pair.kept) {
-        return TransferError::TooFewMessages;
+        return RefusalKind::TooFewMessages;
     }
     if (!StartsRightAfterHeader(*header)) {
-        return TransferError::HeaderGap;
+        return RefusalKind::HeaderGap;
     }
     if (!EntriesInside(*header, end, header->count())) {
-        return TransferError::BadHeader;
+        return RefusalKind::BadHeader;
     }
     pair.pk = *header;
-    return TransferError::None;
+    return std::nullopt;
 }
 
 // Only entries 1 ... w of the Korean block are needed.
-TransferError ReadKorean(ByteSpan koreanFile, BlockPair& pair) {
+BlockCheck ReadKorean(ByteSpan koreanFile, BlockPair& pair) {
     const auto& layout = KoreanLayout(pair.block);
     const std::int64_t end = KoreanLayout(pair.block + 1).start;
     const auto header = HeaderWithin(koreanFile, layout.start, end);
     if (!header || header->count() < pair.kept || header->count() != layout.count) {
-        return TransferError::BadSource;
+        return RefusalKind::BadSource;
     }
     if (!StartsRightAfterHeader(*header)) {
-        return TransferError::SourceHeaderGap;
+        return RefusalKind::SourceHeaderGap;
     }
     if (!EntriesInside(*header, end, pair.kept)) {
-        return TransferError::BadSource;
+        return RefusalKind::BadSource;
     }
     pair.korean = *header;
-    return TransferError::None;
+    return std::nullopt;
 }
 
-TransferError ReadPair(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile,
-                       BlockPair& pair) {
+BlockCheck ReadPair(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile,
+                    BlockPair& pair) {
     pair.kept = FirstKeptMessage(pair.block);
-    const TransferError pk = ReadPk(pkFile, table, pair);
-    return pk != TransferError::None ? pk : ReadKorean(koreanFile, pair);
+    const BlockCheck pk = ReadPk(pkFile, table, pair);
+    return pk ? pk : ReadKorean(koreanFile, pair);
 }
 
 // The Korean messages 1 ... w - 1 as the run that replaces the PK ones: they keep their
@@ -122,25 +126,23 @@ store::Splice KoreanRun(ByteSpan koreanFile, const BlockPair& pair) {
     return run;
 }
 
-Transfer Refusal(TransferError error, int block) {
-    Transfer refused;
-    refused.error = error;
-    refused.block = block;
-    return refused;
+Unexpected<store::RewriteRefusal> Refusal(RefusalKind kind, int block) {
+    return Unexpected(store::RewriteRefusal{
+        kind, block, 0, kind == RefusalKind::TooFewMessages ? FirstKeptMessage(block) : 0});
 }
 
-TransferError ErrorOf(store::LayoutError error) {
-    switch (error) {
-        case store::LayoutError::OffsetTooLarge:
-            return TransferError::OffsetTooLarge;
-        case store::LayoutError::BlockStartTooLarge:
-            return TransferError::BlockStartTooLarge;
-        case store::LayoutError::RunOutsideBlock:
-            return TransferError::BadHeader;
-        case store::LayoutError::None:
+// A run the splice finds outside its block is a header Data Transfer cannot use; a block
+// start out of range concerns no one block.
+Unexpected<store::RewriteRefusal> SpliceRefusal(const store::RewriteRefusal& refused) {
+    switch (refused.kind) {
+        case RefusalKind::RunOutsideBlock:
+            return Refusal(RefusalKind::BadHeader, refused.block);
+        case RefusalKind::BlockStartTooLarge:
+            return Refusal(RefusalKind::BlockStartTooLarge, 0);
+        default:
             break;
     }
-    return TransferError::None;
+    return Refusal(refused.kind, refused.block);
 }
 
 // --- read-back check ---
@@ -237,38 +239,36 @@ int FirstKeptMessage(int block) {
     }
 }
 
-Transfer TransferBaseTexts(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile) {
+TransferResult TransferBaseTexts(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile) {
     std::vector<store::Splice> runs;
     for (int b = kFirstTransferBlock; b <= kLastTransferBlock; ++b) {
         BlockPair pair;
         pair.block = b;
-        if (const TransferError error = ReadPair(pkFile, table, koreanFile, pair);
-            error != TransferError::None) {
-            return Refusal(error, b);
+        if (const BlockCheck refused = ReadPair(pkFile, table, koreanFile, pair)) {
+            return Refusal(*refused, b);
         }
         runs.push_back(KoreanRun(koreanFile, pair));
     }
-    store::SplicedFile spliced = store::SpliceBlocks(pkFile, table, false, runs);
-    if (spliced.error != store::LayoutError::None) {
-        const TransferError error = ErrorOf(spliced.error);
-        return Refusal(error, error == TransferError::BlockStartTooLarge ? 0 : spliced.block);
+    auto spliced = store::SpliceBlocks(pkFile, table, false, runs);
+    if (!spliced) {
+        return SpliceRefusal(spliced.error());
     }
     Transfer result;
-    result.table = spliced.table;
-    result.image = std::move(spliced.image);
+    result.table = spliced->table;
+    result.image = std::move(spliced->image);
     store::WriteTrailer(result.image, result.table);
     // After the trailer the byte before the last is the mark's 0x58, so the rule never
     // fires here; it is kept so that every rebuild writes files the same way.
     result.droppedLastByte = edit::DropLastByteByRule(result.image, false);
     if (!VerifyTransfer(pkFile, table, koreanFile, result)) {
-        return Refusal(TransferError::ReadBackMismatch, 0);
+        return Refusal(RefusalKind::ReadBackMismatch, 0);
     }
     return result;
 }
 
 bool VerifyTransfer(ByteSpan pkFile, const BlockTable& table, ByteSpan koreanFile,
                     const Transfer& transfer) {
-    if (!transfer.ok() || !store::TrailerHolds(transfer.image, transfer.table)) {
+    if (!store::TrailerHolds(transfer.image, transfer.table)) {
         return false;
     }
     const Indexes indexes{

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "core/result/result.h"
 #include "core/store/block_table.h"
 #include "core/store/file_io.h"
+#include "core/store/rewrite_refusal.h"
 #include "core/store/words.h"
 
 namespace velmora::transfer {
@@ -21,35 +23,25 @@ inline constexpr int kLastTransferBlock = 8;
 // and 8): the Korean messages 1 ... w - 1 replace the ones before it. 0 for other blocks.
 int FirstKeptMessage(int block);
 
-enum class TransferError {
-    None,
-    TooFewMessages,      // the PK block holds fewer messages than the ones replaced plus one
-    HeaderGap,           // the PK block's first message does not start right after its table
-    BadHeader,           // the PK block's header or entries leave the block, or entries fall
-    SourceHeaderGap,     // the same gap in the Korean file
-    BadSource,           // the Korean file does not have the Korean layout in blocks 6 to 8
-    OffsetTooLarge,      // a new offset entry would leave 0 ... 65535
-    BlockStartTooLarge,  // a moved block start would not fit the table
-    ReadBackMismatch,    // the new image does not read back as intended (see VerifyTransfer)
-};
-
+// Data Transfer made: the new file and table.
 struct Transfer {
-    TransferError error = TransferError::None;
-    int block = 0;              // the block a refusal concerns (1-based), 0 when it concerns none
     store::Bytes image;         // the new PK message file
     store::BlockTable table{};  // the new block table for the executable
     // The image lost its last byte to the rule that drops it after a 0x1B.
     bool droppedLastByte = false;
-    bool ok() const { return error == TransferError::None; }
 };
+
+// The transfer, or why it was refused (store::RewriteRefusal naming the block it concerns,
+// and for TooFewMessages how many messages the block must hold).
+using TransferResult = Result<Transfer, store::RewriteRefusal>;
 
 // Rebuilds the PK message file `pkFile` (block starts `table`) with messages 1 ... w - 1 of
 // blocks 6, 7 and 8 taken from the Korean message file `koreanFile` (the layout of
 // store::kKoreanBlocks). Each block keeps its message count; later entries and the starts
 // of blocks 7 to 12 move by the change in length; the trailer is renewed. The result has
 // been checked with VerifyTransfer.
-Transfer TransferBaseTexts(store::ByteSpan pkFile, const store::BlockTable& table,
-                           store::ByteSpan koreanFile);
+TransferResult TransferBaseTexts(store::ByteSpan pkFile, const store::BlockTable& table,
+                                 store::ByteSpan koreanFile);
 
 // Reads transfer.image back with transfer.table: blocks other than 6 to 8 are byte for byte
 // the old ones, in blocks 6 to 8 the first message starts right after the table, messages

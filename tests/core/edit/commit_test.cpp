@@ -36,7 +36,7 @@ struct Scene {
     Bytes oldMsg;
     Bytes newExe;
     store::BlockTable oldTable{};
-    Rewrite rewrite;
+    RewriteResult rewrite;
 
     Scene() {
         testing::PkOptions options;
@@ -49,13 +49,13 @@ struct Scene {
         rewrite = RewriteBlock(oldMsg, oldTable, false, 3, 2, layouts::Message(40, 'c'));
         newExe = oldExe;
         for (std::size_t j = 0; j < 12; ++j) {
-            store::PutInt32(newExe, at + 4 * j, rewrite.table[j]);
+            store::PutInt32(newExe, at + 4 * j, rewrite->table[j]);
         }
     }
 
     CommitResult Commit(FileSystem& fs) const {
-        return CommitRewrite({pair.exe, pair.msg, pair.startOffset}, oldTable, rewrite.table,
-                             oldMsg, rewrite.image, fs);
+        return CommitRewrite({pair.exe, pair.msg, pair.startOffset}, oldTable, rewrite->table,
+                             oldMsg, rewrite->image, fs);
     }
     stdfs::path tmp() const { return TempPath(pair.msg); }
     stdfs::path journal() const { return JournalPath(pair.msg); }
@@ -63,7 +63,7 @@ struct Scene {
         return ReadFile(pair.exe) == oldExe && ReadFile(pair.msg) == oldMsg;
     }
     bool HoldsNewPair() const {
-        return ReadFile(pair.exe) == newExe && ReadFile(pair.msg) == rewrite.image;
+        return ReadFile(pair.exe) == newExe && ReadFile(pair.msg) == rewrite->image;
     }
     bool Clean() const { return !stdfs::exists(tmp()) && !stdfs::exists(journal()); }
 };
@@ -271,13 +271,13 @@ TEST(EditCommit, TouchesNothingWhenTheFilesAreNoLongerTheOnesRewritten) {
 
 Journal JournalOf(const Scene& scene) {
     return RewriteJournal(scene.pair.exe.filename(), scene.oldExe, scene.pair.startOffset,
-                          scene.oldTable, scene.rewrite.table, scene.pair.msg.filename(),
-                          scene.oldMsg, scene.rewrite.image);
+                          scene.oldTable, scene.rewrite->table, scene.pair.msg.filename(),
+                          scene.oldMsg, scene.rewrite->image);
 }
 
 // What a commit cut off right after it wrote the executable's table leaves behind.
 void LeaveCrashAfterTableWrite(const Scene& scene) {
-    WriteFile(scene.tmp(), scene.rewrite.image);
+    WriteFile(scene.tmp(), scene.rewrite->image);
     WriteFile(scene.journal(), EncodeJournal(JournalOf(scene)));
     WriteFile(scene.pair.exe, scene.newExe);
 }
@@ -332,7 +332,7 @@ TEST(EditRecovery, ChangesNothingAndKeepsTheJournalWhenTheFilesMatchNeitherSide)
         c.change(scene);
         const Bytes journal = EncodeJournal(JournalOf(scene));
         WriteFile(scene.journal(), journal);
-        WriteFile(scene.tmp(), scene.rewrite.image);
+        WriteFile(scene.tmp(), scene.rewrite->image);
         const auto before = FilesIn(scene.dir.path());
 
         const Recovery recovery = RecoverFromJournal(scene.pair.msg, real);
@@ -501,7 +501,7 @@ TEST(EditRecovery, AJournalOfTheFirstFormatIsStillRecovered) {
         SCOPED_TRACE(renamed ? "cut off after the rename" : "cut off before the rename");
         const Scene scene;
         WriteFile(scene.pair.exe, scene.newExe);
-        WriteFile(scene.pair.msg, renamed ? scene.rewrite.image : scene.oldMsg);
+        WriteFile(scene.pair.msg, renamed ? scene.rewrite->image : scene.oldMsg);
         WriteFile(scene.journal(), FirstFormatJournal());
         const Recovery recovery = RecoverFromJournal(scene.pair.msg, real);
         EXPECT_EQ(recovery.outcome,
@@ -621,7 +621,7 @@ TEST(EditCommit, WritesTheRealFilesBehindLinksKeepingModeOwnerAndTheLinks) {
     RealFileSystem real;
     const CommitResult result =
         CommitRewrite({exeLink, msgLink, scene.pair.startOffset}, scene.oldTable,
-                      scene.rewrite.table, scene.oldMsg, scene.rewrite.image, real);
+                      scene.rewrite->table, scene.oldMsg, scene.rewrite->image, real);
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(stdfs::is_symlink(exeLink));
     EXPECT_TRUE(stdfs::is_symlink(msgLink));
@@ -671,8 +671,8 @@ TEST(EditCommit, RefusesBeforeWritingAnythingWhenBothPathsAreOneFileOrTheFolderI
             fs.FailFirst(FaultInjectingFileSystem::Operation::CheckFolderWritable, EACCES);
         }
         const CommitResult result =
-            CommitRewrite(c.target(scene), scene.oldTable, scene.rewrite.table, scene.oldMsg,
-                          scene.rewrite.image, fs);
+            CommitRewrite(c.target(scene), scene.oldTable, scene.rewrite->table, scene.oldMsg,
+                          scene.rewrite->image, fs);
         EXPECT_EQ(result.failure, c.failure);
         EXPECT_TRUE(scene.HoldsOldPair());
         EXPECT_TRUE(scene.Clean());

@@ -33,7 +33,7 @@ Laid Expected(const CopyCase& c) {
     return Lay(blocks, false, true);
 }
 
-Rewrite Copy(const CopyCase& c, const Bytes& source) {
+RewriteResult Copy(const CopyCase& c, const Bytes& source) {
     const Laid target = Lay(layouts::SmallPk(), false, c.trailer);
     return CopyMsgRange(target.image, target.table, source, c.srcBlock, c.srcFirst, c.count,
                         c.dstBlock, c.dstFirst);
@@ -51,8 +51,9 @@ TEST(EditCopyMsgRange, CopiedMessagesKeepTheirSourceBytesAndLengths) {
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rewrite r = Copy(c, layouts::KoreanFile().image);
-        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+        const RewriteResult rMade = Copy(c, layouts::KoreanFile().image);
+        ASSERT_TRUE(rMade.ok()) << static_cast<int>(rMade.error().kind);
+        const Rewrite& r = *rMade;
         const Laid expected = Expected(c);
         EXPECT_EQ(r.image, expected.image);
         EXPECT_EQ(r.table, expected.table);
@@ -71,26 +72,28 @@ TEST(EditCopyMsgRange, RefusesRunsOutsideTheirBlocksAndSourcesOfAnotherLayout) {
     struct Case {
         CopyCase copy;
         const Bytes& source;
-        RewriteError error;
+        store::RefusalKind error;
     };
     const Case cases[] = {
         {{"source shorter than the Korean layout", 2, 1, 1, 4, 1},
          tooShort,
-         RewriteError::BadSource},
-        {{"source block count differs", 2, 1, 1, 4, 1}, wrongCount, RewriteError::BadSource},
-        {{"source messages fall", 2, 4, 3, 4, 1}, fallingSource, RewriteError::BadSource},
-        {{"source run past its block", 3, 55, 3, 4, 1}, korean, RewriteError::RunOutsideBlock},
-        {{"target run past its block", 2, 1, 2, 4, 4}, korean, RewriteError::RunOutsideBlock},
-        {{"no messages", 2, 1, 0, 4, 1}, korean, RewriteError::RunOutsideBlock},
-        {{"source block 10", 10, 1, 1, 4, 1}, korean, RewriteError::RunOutsideBlock},
-        {{"target block 13", 2, 1, 1, 13, 1}, korean, RewriteError::RunOutsideBlock},
-        {{"target message 0", 2, 1, 1, 4, 0}, korean, RewriteError::RunOutsideBlock},
+         store::RefusalKind::BadSource},
+        {{"source block count differs", 2, 1, 1, 4, 1}, wrongCount, store::RefusalKind::BadSource},
+        {{"source messages fall", 2, 4, 3, 4, 1}, fallingSource, store::RefusalKind::BadSource},
+        {{"source run past its block", 3, 55, 3, 4, 1},
+         korean,
+         store::RefusalKind::RunOutsideBlock},
+        {{"target run past its block", 2, 1, 2, 4, 4}, korean, store::RefusalKind::RunOutsideBlock},
+        {{"no messages", 2, 1, 0, 4, 1}, korean, store::RefusalKind::RunOutsideBlock},
+        {{"source block 10", 10, 1, 1, 4, 1}, korean, store::RefusalKind::RunOutsideBlock},
+        {{"target block 13", 2, 1, 1, 13, 1}, korean, store::RefusalKind::RunOutsideBlock},
+        {{"target message 0", 2, 1, 1, 4, 0}, korean, store::RefusalKind::RunOutsideBlock},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copy.name);
-        const Rewrite r = Copy(c.copy, c.source);
-        EXPECT_EQ(r.error, c.error);
-        EXPECT_TRUE(r.image.empty());
+        const RewriteResult r = Copy(c.copy, c.source);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind, c.error);
     }
 }
 

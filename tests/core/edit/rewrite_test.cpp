@@ -16,6 +16,7 @@ using layouts::Laid;
 using layouts::Lay;
 using layouts::Message;
 using store::Bytes;
+using store::RefusalKind;
 
 std::vector<std::int32_t> Entries(const Bytes& image, std::int32_t blockStart) {
     std::vector<std::int32_t> entries;
@@ -35,8 +36,9 @@ TEST(EditRewriteBlock, LengtheningAMessageOfBlockThreeMovesLaterEntriesAndBlocks
     const Laid before = Lay(blocks, false, true);
     const Bytes edited = Message(MessageOf(blocks, 3, 2).size() + 5, 'e');
 
-    const Rewrite r = RewriteBlock(before.image, before.table, false, 3, 2, edited);
-    ASSERT_TRUE(r.ok());
+    const RewriteResult rMade = RewriteBlock(before.image, before.table, false, 3, 2, edited);
+    ASSERT_TRUE(rMade.ok());
+    const Rewrite& r = *rMade;
 
     EXPECT_EQ(r.image.size(), before.image.size() + 5);  // the old trailer is overwritten
     const auto oldEntries = Entries(before.image, before.table[2]);
@@ -92,9 +94,10 @@ TEST(EditRewriteBlock, GivesTheFileLaidOutAfreshWithTheEditedMessage) {
         Bytes& target = MessageOf(blocks, c.block, message);
         target = Message(static_cast<std::size_t>(static_cast<int>(target.size()) + c.change), 'n');
 
-        const Rewrite r =
+        const RewriteResult rMade =
             RewriteBlock(before.image, before.table, c.korean, c.block, message, target);
-        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+        ASSERT_TRUE(rMade.ok()) << static_cast<int>(rMade.error().kind);
+        const Rewrite& r = *rMade;
         // The PK edition always ends in a trailer after a rewrite, the Korean one never.
         const Laid expected = Lay(blocks, c.korean, !c.korean);
         EXPECT_EQ(r.image, expected.image);
@@ -111,9 +114,10 @@ TEST(EditRewriteBlock, EmptyMessagesAroundTheEditedOneStayEmpty) {
         const Laid before = Lay(blocks, false, true);
         MessageOf(blocks, 3, message) = Message(15, 'z');
 
-        const Rewrite r = RewriteBlock(before.image, before.table, false, 3, message,
-                                       MessageOf(blocks, 3, message));
-        ASSERT_TRUE(r.ok());
+        const RewriteResult rMade = RewriteBlock(before.image, before.table, false, 3, message,
+                                                 MessageOf(blocks, 3, message));
+        ASSERT_TRUE(rMade.ok());
+        const Rewrite& r = *rMade;
         EXPECT_EQ(r.image, Lay(blocks, false, true).image);
     }
 }
@@ -144,8 +148,10 @@ TEST(EditRewriteBlock, DropsTheLastByteOnlyWhereTheStoredRuleSays) {
         Bytes& edited = MessageOf(blocks, c.block, 1);
         edited = Message(edited.size() + 2, 'd');
 
-        const Rewrite r = RewriteBlock(before.image, before.table, c.korean, c.block, 1, edited);
-        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+        const RewriteResult rMade =
+            RewriteBlock(before.image, before.table, c.korean, c.block, 1, edited);
+        ASSERT_TRUE(rMade.ok()) << static_cast<int>(rMade.error().kind);
+        const Rewrite& r = *rMade;
         Bytes expected = Lay(blocks, c.korean, !c.korean).image;
         if (c.dropped) {
             expected.pop_back();
@@ -171,24 +177,24 @@ TEST(EditRewriteBlock, RefusesWhatTheFilesCannotHoldBeforeProducingAnything) {
         int block;
         int message;
         std::size_t newLength;
-        RewriteError error;
+        RefusalKind error;
     };
     const Case cases[] = {
-        {"entry pushed over 65535", full, false, 3, 1, 60600, RewriteError::OffsetTooLarge},
-        {"block 2 pushed over 65535", full, false, 1, 1, 65600, RewriteError::BlockStartTooLarge},
-        {"block 0", small, false, 0, 1, 5, RewriteError::RunOutsideBlock},
-        {"block 13", small, false, 13, 1, 5, RewriteError::RunOutsideBlock},
-        {"Korean block 10", layouts::KoreanFile(), true, 10, 1, 5, RewriteError::RunOutsideBlock},
-        {"message 0", small, false, 2, 0, 5, RewriteError::RunOutsideBlock},
-        {"message after the last", small, false, 2, 6, 5, RewriteError::RunOutsideBlock},
-        {"header outside the file", headerOutside, false, 4, 1, 5, RewriteError::RunOutsideBlock},
+        {"entry pushed over 65535", full, false, 3, 1, 60600, RefusalKind::OffsetTooLarge},
+        {"block 2 pushed over 65535", full, false, 1, 1, 65600, RefusalKind::BlockStartTooLarge},
+        {"block 0", small, false, 0, 1, 5, RefusalKind::RunOutsideBlock},
+        {"block 13", small, false, 13, 1, 5, RefusalKind::RunOutsideBlock},
+        {"Korean block 10", layouts::KoreanFile(), true, 10, 1, 5, RefusalKind::RunOutsideBlock},
+        {"message 0", small, false, 2, 0, 5, RefusalKind::RunOutsideBlock},
+        {"message after the last", small, false, 2, 6, 5, RefusalKind::RunOutsideBlock},
+        {"header outside the file", headerOutside, false, 4, 1, 5, RefusalKind::RunOutsideBlock},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rewrite r = RewriteBlock(c.file.image, c.file.table, c.korean, c.block, c.message,
-                                       Message(c.newLength, 'x'));
-        EXPECT_EQ(r.error, c.error);
-        EXPECT_TRUE(r.image.empty());
+        const RewriteResult r = RewriteBlock(c.file.image, c.file.table, c.korean, c.block,
+                                             c.message, Message(c.newLength, 'x'));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind, c.error);
     }
     // Just below the limits both are accepted.
     EXPECT_TRUE(RewriteBlock(full.image, full.table, false, 3, 1, Message(60527, 'x')).ok());
@@ -211,15 +217,19 @@ TEST(EditRewriteBlock, FallingEntriesAreKeptOrTheRewriteIsRefused) {
     const Bytes fallBefore = withEntry(laid.image, 2, static_cast<std::uint16_t>(entry(3) + 1));
     Blocks edited = blocks;
     MessageOf(edited, 3, 5) = Message(30, 'k');
-    const Rewrite kept = RewriteBlock(fallBefore, laid.table, false, 3, 5, MessageOf(edited, 3, 5));
-    ASSERT_TRUE(kept.ok());
+    const RewriteResult keptMade =
+        RewriteBlock(fallBefore, laid.table, false, 3, 5, MessageOf(edited, 3, 5));
+    ASSERT_TRUE(keptMade.ok());
+    const Rewrite& kept = *keptMade;
     EXPECT_EQ(kept.image, withEntry(Lay(edited, false, true).image, 2,
                                     static_cast<std::uint16_t>(entry(3) + 1)));
 
     // Entry 6 back at message 1: the last message then spans the edited one.
     const Bytes fallAcross = withEntry(laid.image, 6, entry(1));
-    EXPECT_EQ(RewriteBlock(fallAcross, laid.table, false, 3, 2, Message(40, 'k')).error,
-              RewriteError::ReadBackMismatch);
+    const RewriteResult across =
+        RewriteBlock(fallAcross, laid.table, false, 3, 2, Message(40, 'k'));
+    ASSERT_FALSE(across.ok());
+    EXPECT_EQ(across.error().kind, RefusalKind::ReadBackMismatch);
 }
 
 TEST(EditWriteTrailer, AppendsATrailerOnceAndRenewsItAfterwards) {
@@ -244,8 +254,10 @@ TEST(EditWriteTrailer, AppendsATrailerOnceAndRenewsItAfterwards) {
 
 TEST(EditVerifyRewrite, CatchesEveryKindOfDamage) {
     const Laid before = Lay(layouts::SmallPk(), false, true);
-    const Rewrite good = RewriteBlock(before.image, before.table, false, 3, 2, Message(30, 'g'));
-    ASSERT_TRUE(good.ok());
+    const RewriteResult goodMade =
+        RewriteBlock(before.image, before.table, false, 3, 2, Message(30, 'g'));
+    ASSERT_TRUE(goodMade.ok());
+    const Rewrite& good = *goodMade;
     ASSERT_TRUE(VerifyRewrite(before.image, before.table, false, good));
 
     const auto flipByte = [](std::size_t pos) {
@@ -277,7 +289,10 @@ TEST(EditVerifyRewrite, CatchesEveryKindOfDamage) {
     }
 
     const Laid& korean = layouts::KoreanFile();
-    Rewrite moved = RewriteBlock(korean.image, korean.table, true, 2, 1, Message(90, 'k'));
+    RewriteResult movedMade =
+        RewriteBlock(korean.image, korean.table, true, 2, 1, Message(90, 'k'));
+    ASSERT_TRUE(movedMade.ok());
+    Rewrite& moved = *movedMade;
     ASSERT_TRUE(VerifyRewrite(korean.image, korean.table, true, moved));
     moved.table[10] += 1;  // entries 10 to 12 are other data of the executable
     EXPECT_FALSE(VerifyRewrite(korean.image, korean.table, true, moved));
@@ -339,13 +354,15 @@ TEST(EditRewriteMessages, ABatchEqualsItsChangesAppliedOneByOne) {
         const Laid before = Lay(blocks, c.korean, !c.korean);
         const std::vector<MessageChange> batch = Apply(blocks, c.changes);
 
-        const Rewrite r = RewriteMessages(before.image, before.table, c.korean, batch);
-        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+        const RewriteResult rMade = RewriteMessages(before.image, before.table, c.korean, batch);
+        ASSERT_TRUE(rMade.ok()) << static_cast<int>(rMade.error().kind);
+        const Rewrite& r = *rMade;
         Laid oneByOne = before;
         for (const MessageChange& change : batch) {
-            const Rewrite step = RewriteBlock(oneByOne.image, oneByOne.table, c.korean,
-                                              change.block, change.message, change.bytes);
-            ASSERT_TRUE(step.ok()) << change.block << ":" << change.message;
+            const RewriteResult stepMade = RewriteBlock(oneByOne.image, oneByOne.table, c.korean,
+                                                        change.block, change.message, change.bytes);
+            ASSERT_TRUE(stepMade.ok()) << change.block << ":" << change.message;
+            const Rewrite& step = *stepMade;
             oneByOne = {step.image, step.table};
         }
         EXPECT_EQ(r.image, oneByOne.image);
@@ -366,45 +383,45 @@ TEST(EditRewriteMessages, RefusesABlockOverItsOffsetsNamingItAndTheExcess) {
     struct Case {
         const char* name;
         std::vector<MessageChange> batch;
-        RewriteError error;
+        RefusalKind error;
         int block;
         std::int64_t excess;
     };
     const Case cases[] = {
         {"two changes that fit alone",
          {{3, 1, Message(60300, 'x')}, {3, 2, Message(5300, 'x')}},
-         RewriteError::OffsetTooLarge,
+         RefusalKind::OffsetTooLarge,
          3,
          73},
         {"the first block over is named",
          {{7, 1, Message(30100, 'x')}, {3, 2, Message(5600, 'x')}},
-         RewriteError::OffsetTooLarge,
+         RefusalKind::OffsetTooLarge,
          3,
          73},
         {"block 2's start",
          {{1, 1, Message(65600, 'x')}, {7, 1, Message(29000, 'x')}},
-         RewriteError::BlockStartTooLarge,
+         RefusalKind::BlockStartTooLarge,
          2,
          69},
         {"one message twice",
          {{4, 1, Message(9, 'x')}, {4, 1, Message(9, 'y')}},
-         RewriteError::RunOutsideBlock,
+         RefusalKind::RunOutsideBlock,
          4,
          0},
         {"a message past its block",
          {{4, 1, Message(9, 'x')}, {5, 5, Message(9, 'y')}},
-         RewriteError::RunOutsideBlock,
+         RefusalKind::RunOutsideBlock,
          5,
          0},
-        {"no change at all", {}, RewriteError::RunOutsideBlock, 0, 0},
+        {"no change at all", {}, RefusalKind::RunOutsideBlock, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Rewrite r = RewriteMessages(full.image, full.table, false, c.batch);
-        EXPECT_EQ(r.error, c.error);
-        EXPECT_EQ(r.block, c.block);
-        EXPECT_EQ(r.excess, c.excess);
-        EXPECT_TRUE(r.image.empty());
+        const RewriteResult r = RewriteMessages(full.image, full.table, false, c.batch);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind, c.error);
+        EXPECT_EQ(r.error().block, c.block);
+        EXPECT_EQ(r.error().excess, c.excess);
     }
     // One byte less and it fits.
     const MessageChange fits[] = {{3, 1, Message(60300, 'x')}, {3, 2, Message(5227, 'x')}};
@@ -441,8 +458,9 @@ TEST(EditRewriteMessages, ThousandsOfFallsInOtherBlocksAreKeptAndReadBack) {
 
     const std::vector<MessageChange> batch =
         Apply(blocks, {{1, 500, 13}, {12, 2, -5}, {12, 999, 3}});
-    const Rewrite r = RewriteMessages(before.image, before.table, false, batch);
-    ASSERT_TRUE(r.ok()) << static_cast<int>(r.error);
+    const RewriteResult rMade = RewriteMessages(before.image, before.table, false, batch);
+    ASSERT_TRUE(rMade.ok()) << static_cast<int>(rMade.error().kind);
+    const Rewrite& r = *rMade;
     const Laid expected = WithFalls(Lay(blocks, false, true));
     EXPECT_EQ(r.image, expected.image);
     EXPECT_EQ(r.table, expected.table);

@@ -33,13 +33,13 @@ class HistoryTest : public ::testing::Test {
         const Pair files = OnDisk();
         const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
         const Bytes text = {'n', 'e', 'w', 0x05, 0x05, 0x05};
-        const edit::Rewrite rewrite = edit::RewriteBlock(files.msg, table, false, 3, 4, text);
+        const edit::RewriteResult rewrite = edit::RewriteBlock(files.msg, table, false, 3, 4, text);
         ASSERT_TRUE(rewrite.ok());
         const Change change = RewriteChange(description, files.exe, files.msg, pair.startOffset,
-                                            rewrite.table, rewrite.image);
+                                            rewrite->table, rewrite->image);
         ASSERT_TRUE(Record(pair.msg, change, fs));
         ASSERT_TRUE(edit::CommitRewrite({pair.exe, pair.msg, pair.startOffset}, table,
-                                        rewrite.table, files.msg, rewrite.image, fs)
+                                        rewrite->table, files.msg, rewrite->image, fs)
                         .ok());
     }
 
@@ -128,11 +128,11 @@ TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedUndoesToTheSameFilesWithoutAWarn
     const Pair edited = OnDisk();
     const Bytes text = {'o', 't', 'h', 'e', 'r', 0x05, 0x05, 0x05};
     const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
-    const edit::Rewrite unwritten = edit::RewriteBlock(edited.msg, table, false, 5, 1, text);
+    const edit::RewriteResult unwritten = edit::RewriteBlock(edited.msg, table, false, 5, 1, text);
     ASSERT_TRUE(unwritten.ok());
     ASSERT_TRUE(Record(pair.msg,
                        RewriteChange(u"쓰이지 않음", edited.exe, edited.msg, pair.startOffset,
-                                     unwritten.table, unwritten.image),
+                                     unwritten->table, unwritten->image),
                        fs));
     UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), 1, edited);
     ASSERT_EQ(planned.refusal, UndoRefusal::None);
@@ -205,11 +205,11 @@ TEST_F(HistoryTest, ARecordingThatFailsAnywhereLeavesNothingHalfMade) {
     const std::vector<std::string> before = Entries(history);
     const Pair files = OnDisk();
     const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
-    const edit::Rewrite rewrite =
+    const edit::RewriteResult rewrite =
         edit::RewriteBlock(files.msg, table, false, 5, 1, Bytes{'a', 0x05, 0x05, 0x05});
     ASSERT_TRUE(rewrite.ok());
     const Change change = RewriteChange(u"둘째", files.exe, files.msg, pair.startOffset,
-                                        rewrite.table, rewrite.image);
+                                        rewrite->table, rewrite->image);
     int failures = 0;
     for (int failAt = 1;; ++failAt) {
         ASSERT_LT(failAt, 100);
@@ -286,11 +286,11 @@ TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedIsDropped) {
     EXPECT_FALSE(DropUnwrittenStep(pair.msg, edit::FingerprintOf(edited.exe),
                                    edit::FingerprintOf(edited.msg), fs));
     const store::BlockTable table = *store::ReadBlockTableAt(pair.exe, pair.startOffset);
-    const edit::Rewrite unwritten =
+    const edit::RewriteResult unwritten =
         edit::RewriteBlock(edited.msg, table, false, 5, 1, Bytes{'b', 0x05, 0x05, 0x05});
     ASSERT_TRUE(Record(pair.msg,
                        RewriteChange(u"유령", edited.exe, edited.msg, pair.startOffset,
-                                     unwritten.table, unwritten.image),
+                                     unwritten->table, unwritten->image),
                        fs));
     ASSERT_EQ(ListSteps(pair.msg).steps.size(), 2u);
     EXPECT_TRUE(DropUnwrittenStep(pair.msg, edit::FingerprintOf(edited.exe),

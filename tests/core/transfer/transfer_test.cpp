@@ -13,6 +13,7 @@ namespace velmora::transfer {
 namespace {
 
 using store::BlockTable;
+using store::RefusalKind;
 using testing::Bytes;
 using Blocks = std::vector<testing::BlockMessages>;
 using Counts = std::array<int, 12>;
@@ -62,7 +63,7 @@ std::int64_t BytesOfReplacedMessages(const testing::BlockMessages& block, int b)
         [](std::int64_t sum, const Bytes& m) { return sum + static_cast<std::int64_t>(m.size()); });
 }
 
-Transfer TransferOf(const File& pk, const Bytes& korean = KoreanFile()) {
+TransferResult TransferOf(const File& pk, const Bytes& korean = KoreanFile()) {
     return TransferBaseTexts(pk.image, pk.table, korean);
 }
 
@@ -90,8 +91,10 @@ TEST(TransferBaseTexts, GivesThePkFileLaidOutAfreshWithTheKoreanTexts) {
         SCOPED_TRACE(c.name);
         const Blocks blocks = PkBlocks(c.counts);
         const File before = Lay(blocks, c.trailer);
-        const Transfer r = TransferOf(before);
-        ASSERT_TRUE(r.ok()) << static_cast<int>(r.error) << " in block " << r.block;
+        const TransferResult rMade = TransferOf(before);
+        ASSERT_TRUE(rMade.ok()) << static_cast<int>(rMade.error().kind) << " in block "
+                                << rMade.error().block;
+        const Transfer& r = *rMade;
         const File expected = Lay(WithKoreanTexts(blocks), true);
         EXPECT_EQ(r.image, expected.image);
         EXPECT_EQ(r.table, expected.table);
@@ -116,8 +119,9 @@ TEST(TransferBaseTexts, GivesThePkFileLaidOutAfreshWithTheKoreanTexts) {
 
 TEST(TransferBaseTexts, ExtraPkMessagesShiftTheKoreanEntriesByTwoBytesEach) {
     const File before = Lay(PkBlocks(kDefaultCounts), true);
-    const Transfer r = TransferOf(before);
-    ASSERT_TRUE(r.ok());
+    const TransferResult rMade = TransferOf(before);
+    ASSERT_TRUE(rMade.ok());
+    const Transfer& r = *rMade;
     const std::int64_t koreanStart = 207810;  // block 8: 586 Korean, 800 PK messages
     const std::int64_t pkStart = r.table[7];
     for (int i = 1; i < FirstKeptMessage(8); ++i) {
@@ -130,10 +134,12 @@ TEST(TransferBaseTexts, ExtraPkMessagesShiftTheKoreanEntriesByTwoBytesEach) {
 
 TEST(TransferBaseTexts, ASecondTransferChangesNothing) {
     const File before = Lay(PkBlocks(kDefaultCounts), false);
-    const Transfer first = TransferOf(before);
-    ASSERT_TRUE(first.ok());
-    const Transfer second = TransferOf({first.image, first.table});
-    ASSERT_TRUE(second.ok());
+    const TransferResult firstMade = TransferOf(before);
+    ASSERT_TRUE(firstMade.ok());
+    const Transfer& first = *firstMade;
+    const TransferResult secondMade = TransferOf({first.image, first.table});
+    ASSERT_TRUE(secondMade.ok());
+    const Transfer& second = *secondMade;
     EXPECT_EQ(second.image, first.image);
     EXPECT_EQ(second.table, first.table);
 }
@@ -184,38 +190,41 @@ TEST(TransferBaseTexts, RefusesFilesItCannotTransferSafely) {
         const char* name;
         File pk;
         const Bytes& korean;
-        TransferError error;
+        RefusalKind error;
         int block;
     };
     const Case cases[] = {
         {"block 6 with 234 messages", Lay(PkBlocks(short6), true), KoreanFile(),
-         TransferError::TooFewMessages, 6},
+         RefusalKind::TooFewMessages, 6},
         {"block 8 with 337 messages", Lay(PkBlocks(short8), true), KoreanFile(),
-         TransferError::TooFewMessages, 8},
+         RefusalKind::TooFewMessages, 8},
         {"gap after the table of PK block 7", WithGapAfterHeader(blocks, 7), KoreanFile(),
-         TransferError::HeaderGap, 7},
-        {"falling entry in PK block 7", falling, KoreanFile(), TransferError::BadHeader, 7},
-        {"block 9 starting past the end", pastTheEnd, KoreanFile(), TransferError::BadHeader, 8},
-        {"gap after the table of Korean block 7", good, koreanGap, TransferError::SourceHeaderGap,
-         7},
-        {"Korean block 6 with another count", good, koreanCount, TransferError::BadSource, 6},
-        {"Korean file cut short", good, koreanShort, TransferError::BadSource, 7},
+         RefusalKind::HeaderGap, 7},
+        {"falling entry in PK block 7", falling, KoreanFile(), RefusalKind::BadHeader, 7},
+        {"block 9 starting past the end", pastTheEnd, KoreanFile(), RefusalKind::BadHeader, 8},
+        {"gap after the table of Korean block 7", good, koreanGap, RefusalKind::SourceHeaderGap, 7},
+        {"Korean block 6 with another count", good, koreanCount, RefusalKind::BadSource, 6},
+        {"Korean file cut short", good, koreanShort, RefusalKind::BadSource, 7},
         {"kept entries pushed over 65535", Lay(longKept, true), KoreanFile(),
-         TransferError::OffsetTooLarge, 6},
+         RefusalKind::OffsetTooLarge, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Transfer r = TransferOf(c.pk, c.korean);
-        EXPECT_EQ(r.error, c.error);
-        EXPECT_EQ(r.block, c.block);
-        EXPECT_TRUE(r.image.empty());
+        const TransferResult r = TransferOf(c.pk, c.korean);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().kind, c.error);
+        EXPECT_EQ(r.error().block, c.block);
+        if (c.error == RefusalKind::TooFewMessages) {
+            EXPECT_EQ(r.error().neededMessages, FirstKeptMessage(c.block));
+        }
     }
 }
 
 TEST(VerifyTransfer, CatchesDamageAnywhereInTheNewImage) {
     const File before = Lay(PkBlocks(kDefaultCounts), true);
-    const Transfer good = TransferOf(before);
-    ASSERT_TRUE(good.ok());
+    const TransferResult goodMade = TransferOf(before);
+    ASSERT_TRUE(goodMade.ok());
+    const Transfer& good = *goodMade;
     ASSERT_TRUE(VerifyTransfer(before.image, before.table, KoreanFile(), good));
 
     const auto messageStart = [](const Transfer& t, int block, int message) {
