@@ -86,18 +86,18 @@ bool ChangeHistory::UndoSteps(std::size_t count) {
     const history::UndoPlanResult planned =
         history::PlanUndo(history::ListSteps(session_.MessagePath()), count, files);
     bool undone = false;
-    if (planned.refusal == history::UndoRefusal::NoSteps) {
+    if (!planned && planned.error() == history::UndoRefusal::NoSteps) {
         session_.Tell(u"되돌릴 변경이 없습니다.");
-    } else if (planned.refusal == history::UndoRefusal::DamagedStep) {
+    } else if (!planned) {
         session_.Tell(u"변경 기록이 손상되었거나 기록해 둔 파일이 바뀌어 되돌릴 수 없습니다." +
                       FolderText(history::HistoryFolder(session_.MessagePath())));
-    } else if (planned.plan.before == files) {
+    } else if (planned->before == files) {
         // Steps whose writes a crash stopped before they changed anything, or a step and its
         // own undo: there is nothing to put back.
         session_.Tell(u"두 파일이 이미 그 변경 전과 같아 바꿀 것이 없습니다.");
-    } else if (!planned.plan.filesChanged || platform_.AskYesNo(kFilesChanged, controls_.Caption)) {
+    } else if (!planned->filesChanged || platform_.AskYesNo(kFilesChanged, controls_.Caption)) {
         const history::UndoResult result =
-            history::ApplyUndo(*paths, files, planned.plan, history::KeptSteps(), session_.Files());
+            history::ApplyUndo(*paths, files, *planned, history::KeptSteps(), session_.Files());
         session_.Forget();
         if (result.write.stop == history::WriteStop::NotRecorded) {
             writer_.TellHistoryFailure();
@@ -105,7 +105,7 @@ bool ChangeHistory::UndoSteps(std::size_t count) {
             session_.Tell(
                 WriteFailureText(u"파일을 쓸 수 없어 되돌리지 못했습니다.", result.write.failure));
         } else {
-            session_.Tell(u"변경을 되돌렸습니다.\r\n" + planned.plan.description);
+            session_.Tell(u"변경을 되돌렸습니다.\r\n" + planned->description);
             undone = true;
         }
     }

@@ -164,7 +164,7 @@ std::vector<std::string> HistoryLines(const history::Listing& listing) {
 Result<void, Refusal> CheckUndo(const history::Listing& listing,
                                 const history::UndoPlanResult& planned,
                                 const UndoRequest& request) {
-    if (planned.refusal == history::UndoRefusal::DamagedStep) {
+    if (!planned && planned.error() == history::UndoRefusal::DamagedStep) {
         return Unexpected(
             Refusal{"되돌릴 단계나 그보다 새 단계가 손상되었거나, 그 단계가 남긴 옛 메세지 파일이 "
                     "바뀌어 되돌릴 수 없습니다. (velmora-cli history로 확인하세요.)"});
@@ -176,7 +176,10 @@ Result<void, Refusal> CheckUndo(const history::Listing& listing,
         return Unexpected(Refusal{"변경 기록에 되돌릴 수 있는 단계는 " +
                                   std::to_string(listing.steps.size()) + "개입니다."});
     }
-    if (planned.plan.filesChanged && !request.force) {
+    if (!planned) {  // no step to undo, which the checks above have told
+        return Unexpected(Refusal{"되돌릴 변경 기록이 없습니다."});
+    }
+    if (planned->filesChanged && !request.force) {
         return Unexpected(
             Refusal{"두 파일이 기록된 마지막 변경 뒤에 다른 프로그램이나 기록되지 않은 쓰기로 "
                     "바뀌었습니다. 되돌리면 그 변경도 사라집니다. 그래도 되돌리려면 --force를 "
@@ -378,19 +381,19 @@ int RunUndo(const GamePaths& paths, const UndoRequest& request, Output io) {
         io.err << undoable.error().text << " 아무것도 바꾸지 않았습니다.\n";
         return kExitProblems;
     }
-    if (planned.plan.filesChanged) {
+    if (planned->filesChanged) {
         io.err << "두 파일이 기록된 마지막 변경 뒤에 바뀌었지만 --force에 따라 되돌립니다.\n";
     }
     for (std::size_t i = 0; i < request.steps; ++i) {
         io.out << "되돌림: " << StepLine(listing.steps[i]) << "\n";
     }
-    if (planned.plan.before == files) {
+    if (planned->before == files) {
         io.out << "두 파일이 이미 그 변경 전과 같아 아무것도 쓰지 않았습니다.\n";
         return kExitOk;
     }
     store::RealFileSystem fileSystem;
     const history::UndoResult undone =
-        history::ApplyUndo({paths.exe, paths.msg, paths.startOffset}, files, planned.plan,
+        history::ApplyUndo({paths.exe, paths.msg, paths.startOffset}, files, *planned,
                            history::KeptSteps(), fileSystem);
     if (!undone.ok()) {
         if (undone.write.stop != history::WriteStop::Failed || undone.write.step.empty()) {

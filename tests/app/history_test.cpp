@@ -490,10 +490,10 @@ TEST_F(WindowHistoryTest, AWriteFailingAnywhereWithAFullHistoryKeepsEveryOlderSt
         ASSERT_TRUE(count == 3 || (written && count == 4)) << count << " steps";
         const history::UndoPlanResult planned =
             history::PlanUndo(listing, count, {found.exe, found.msg});
-        ASSERT_EQ(planned.refusal, history::UndoRefusal::None);
-        EXPECT_FALSE(planned.plan.filesChanged);
-        EXPECT_TRUE((Files{planned.plan.before.exe, planned.plan.before.msg} ==
-                     states[(written ? 4 : 3) - count]))
+        ASSERT_TRUE(planned.ok());
+        EXPECT_FALSE(planned->filesChanged);
+        EXPECT_TRUE(
+            (Files{planned->before.exe, planned->before.msg} == states[(written ? 4 : 3) - count]))
             << "undoing every step kept";
         if (!written) {
             form.cmdEdit_Click(1);

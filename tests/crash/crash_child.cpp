@@ -129,11 +129,11 @@ int UndoNewestStep(const stdfs::path& folder, store::FileSystem& files) {
     const history::Pair now{pair.exe, pair.msg};
     const stdfs::path msg = folder / testing::kMessageFileName;
     const history::UndoPlanResult planned = history::PlanUndo(history::ListSteps(msg), 1, now);
-    if (planned.refusal != history::UndoRefusal::None || planned.plan.filesChanged) {
+    if (!planned || planned->filesChanged) {
         return kNotApplied;
     }
     const history::GamePaths paths{folder / testing::kDefaultExeName, msg, crash::kStartOffset};
-    return history::ApplyUndo(paths, now, planned.plan, history::kDefaultKeptSteps, files).ok()
+    return history::ApplyUndo(paths, now, *planned, history::kDefaultKeptSteps, files).ok()
                ? kApplied
                : kNotApplied;
 }

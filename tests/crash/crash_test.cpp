@@ -213,9 +213,9 @@ class CrashScene {
         EXPECT_TRUE(listing.damaged.empty()) << "a damaged step " << where;
         const history::UndoPlanResult planned =
             history::PlanUndo(listing, listing.steps.size(), {found.exe, found.msg});
-        ASSERT_EQ(planned.refusal, history::UndoRefusal::None) << where;
-        EXPECT_FALSE(planned.plan.filesChanged) << where;
-        EXPECT_TRUE((Pair{planned.plan.before.exe, planned.plan.before.msg} == newPair_))
+        ASSERT_TRUE(planned.ok()) << where;
+        EXPECT_FALSE(planned->filesChanged) << where;
+        EXPECT_TRUE((Pair{planned->before.exe, planned->before.msg} == newPair_))
             << "undoing every step " << where;
     }
 

@@ -61,38 +61,34 @@ bool AccountedFor(const Step& step, const Pair& files) {
 }  // namespace
 
 UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& files) {
-    UndoPlanResult result;
     if (count == 0 || (listing.steps.empty() && listing.damaged.empty())) {
-        result.refusal = UndoRefusal::NoSteps;
-        return result;
+        return Unexpected(UndoRefusal::NoSteps);
     }
     if (listing.steps.empty()) {  // only damaged steps: the newest cannot be undone
-        result.refusal = UndoRefusal::DamagedStep;
-        return result;
+        return Unexpected(UndoRefusal::DamagedStep);
     }
     // A damaged step among those to undo, or newer than them, breaks the chain.
     const std::uint64_t oldest = listing.steps[std::min(count, listing.steps.size()) - 1].number;
     if (std::any_of(listing.damaged.begin(), listing.damaged.end(),
                     [oldest](const DamagedStep& d) { return d.number >= oldest; })) {
-        result.refusal = UndoRefusal::DamagedStep;
-        return result;
+        return Unexpected(UndoRefusal::DamagedStep);
     }
+    UndoPlan plan;
     Pair state = files;
     std::u16string names;
     for (std::size_t i = 0; i < count && i < listing.steps.size(); ++i) {
         const Step& step = listing.steps[i];
-        result.plan.filesChanged = result.plan.filesChanged || !AccountedFor(step, state);
+        plan.filesChanged = plan.filesChanged || !AccountedFor(step, state);
         auto before = Reverse(step, state);
         if (!before) {
-            result.refusal = UndoRefusal::DamagedStep;
-            return result;
+            return Unexpected(UndoRefusal::DamagedStep);
         }
         state = std::move(*before);
         names += (names.empty() ? u"" : u", ") + step.description;
     }
-    result.plan.before = std::move(state);
-    result.plan.description = u"되돌리기: " + names;
-    return result;
+    plan.before = std::move(state);
+    plan.description = u"되돌리기: " + names;
+    return plan;
 }
 
 UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& plan, int keep,

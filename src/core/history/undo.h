@@ -11,6 +11,7 @@
 #include "core/edit/commit.h"
 #include "core/history/history.h"
 #include "core/history/recorded_write.h"
+#include "core/result/result.h"
 #include "core/store/file_system.h"
 
 namespace velmora::history {
@@ -23,14 +24,11 @@ struct UndoPlan {
     std::u16string description;  // of the undo as a step: "되돌리기: BLOCK03/MSG005 편집"
 };
 
-enum class UndoRefusal { None, NoSteps, DamagedStep };
+enum class UndoRefusal { NoSteps, DamagedStep };
 
 // Reverses the `count` newest steps of `listing`, newest first, starting from `files`.
 // DamagedStep when one of them cannot be read or reversed (its old file is gone or altered).
-struct UndoPlanResult {
-    UndoRefusal refusal = UndoRefusal::None;
-    UndoPlan plan;
-};
+using UndoPlanResult = Result<UndoPlan, UndoRefusal>;
 UndoPlanResult PlanUndo(const Listing& listing, std::size_t count, const Pair& files);
 
 struct UndoResult {

@@ -62,9 +62,9 @@ class HistoryTest : public ::testing::Test {
     void Undo(std::size_t count) {
         const Pair files = OnDisk();
         const UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), count, files);
-        ASSERT_EQ(planned.refusal, UndoRefusal::None);
-        EXPECT_FALSE(planned.plan.filesChanged);
-        ASSERT_TRUE(ApplyUndo(Paths(), files, planned.plan, kDefaultKeptSteps, fs).ok());
+        ASSERT_TRUE(planned.ok());
+        EXPECT_FALSE(planned->filesChanged);
+        ASSERT_TRUE(ApplyUndo(Paths(), files, *planned, kDefaultKeptSteps, fs).ok());
     }
 
     testing::TempDir dir;
@@ -115,8 +115,8 @@ TEST_F(HistoryTest, FilesChangedSinceTheStepAreNoticedBeforeUndo) {
     testing::WriteFile(pair.msg, msg);
     const Pair files = OnDisk();
     const UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), 1, files);
-    ASSERT_EQ(planned.refusal, UndoRefusal::None);
-    EXPECT_TRUE(planned.plan.filesChanged);
+    ASSERT_TRUE(planned.ok());
+    EXPECT_TRUE(planned->filesChanged);
     EXPECT_EQ(OnDisk(), files) << "planning writes nothing";
 }
 
@@ -135,13 +135,13 @@ TEST_F(HistoryTest, AStepWhoseWriteNeverHappenedUndoesToTheSameFilesWithoutAWarn
                                      unwritten->table, unwritten->image),
                        fs));
     UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), 1, edited);
-    ASSERT_EQ(planned.refusal, UndoRefusal::None);
-    EXPECT_FALSE(planned.plan.filesChanged);
-    EXPECT_EQ(planned.plan.before, edited);
+    ASSERT_TRUE(planned.ok());
+    EXPECT_FALSE(planned->filesChanged);
+    EXPECT_EQ(planned->before, edited);
     planned = PlanUndo(ListSteps(pair.msg), 2, edited);
-    ASSERT_EQ(planned.refusal, UndoRefusal::None);
-    EXPECT_FALSE(planned.plan.filesChanged);
-    EXPECT_EQ(planned.plan.before, original);
+    ASSERT_TRUE(planned.ok());
+    EXPECT_FALSE(planned->filesChanged);
+    EXPECT_EQ(planned->before, original);
 }
 
 TEST_F(HistoryTest, OnlyTheNewestStepsAreKept) {
@@ -172,10 +172,10 @@ TEST_F(HistoryTest, MissingOrDamagedStepFoldersAreListedAndStopAnUndoThroughThem
     EXPECT_EQ(listing.damaged[0].number, 4u);
     EXPECT_EQ(listing.damaged[1].number, 2u);
     ASSERT_EQ(listing.steps.size(), 2u);
-    EXPECT_EQ(PlanUndo(listing, 1, OnDisk()).refusal, UndoRefusal::DamagedStep);
-    EXPECT_EQ(PlanUndo(Listing{}, 1, OnDisk()).refusal, UndoRefusal::NoSteps);
+    EXPECT_EQ(PlanUndo(listing, 1, OnDisk()).error(), UndoRefusal::DamagedStep);
+    EXPECT_EQ(PlanUndo(Listing{}, 1, OnDisk()).error(), UndoRefusal::NoSteps);
     // Only damaged steps left: the newest cannot be undone, which is not "nothing to undo".
-    EXPECT_EQ(PlanUndo(Listing{{}, listing.damaged}, 1, OnDisk()).refusal,
+    EXPECT_EQ(PlanUndo(Listing{{}, listing.damaged}, 1, OnDisk()).error(),
               UndoRefusal::DamagedStep);
 
     // Listed as one history, newest first, damaged or not.
