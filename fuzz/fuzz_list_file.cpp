@@ -42,20 +42,19 @@ template <typename Entry, typename Read, typename Pack, typename Extract>
 void CheckRoundTrip(store::ByteSpan file, std::size_t count, const lists::ListPlace& place,
                     Read read, Pack pack, Extract extract) {
     const lists::ListFile<Entry> list = read(file);
-    if (list.fault != lists::ReadFault::None) {
-        Require(list.entries.empty());
+    if (!list) {
         return;
     }
-    Require(list.entries.size() == count);
-    const auto region = pack(list.entries, place);
+    Require(list->size() == count);
+    const auto region = pack(*list, place);
     if (!region) {
         return;  // the texts do not fit this executable's area
     }
     Require(region->size() == place.RegionLength());
     const lists::Extracted text = extract(*region, place);
-    Require(text.fault == lists::ExtractFault::None);
-    const lists::ListFile<Entry> again = read(text.text);
-    Require(again.fault == lists::ReadFault::None && SameEntries(again.entries, list.entries));
+    Require(text.ok());
+    const lists::ListFile<Entry> again = read(*text);
+    Require(again.ok() && SameEntries(*again, *list));
 }
 
 }  // namespace

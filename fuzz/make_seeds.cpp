@@ -141,12 +141,11 @@ void WriteListSeeds(const stdfs::path& folder) {
     const lists::Extracted cities = lists::ExtractCities(region(places->cities), places->cities);
     const lists::Extracted characters =
         lists::ExtractCharacters(region(*places->characters), *places->characters);
-    if (cities.fault != lists::ExtractFault::None ||
-        characters.fault != lists::ExtractFault::None) {
+    if (!cities || !characters) {
         throw std::runtime_error("the sample lists do not extract");
     }
-    Write(folder, "cities", cities.text);
-    Write(folder, "characters", characters.text);
+    Write(folder, "cities", *cities);
+    Write(folder, "characters", *characters);
 }
 
 // A catalogue with what the import's own scan steps through: a header, comments, a context,

@@ -43,13 +43,12 @@ std::u16string ListName(bool characters) {
     return characters ? u"시나리오 주요인물 목록" : u"이주도시 목록";
 }
 
-std::u16string ExtractFaultText(bool characters, const lists::Extracted& extracted) {
-    const std::u16string field =
-        extracted.field == lists::StringField::Name ? u"이름이" : u"칭호가";
-    const std::u16string what = extracted.fault == lists::ExtractFault::PointsOutside
+std::u16string ExtractFaultText(bool characters, const lists::ExtractFailure& failure) {
+    const std::u16string field = failure.field == lists::StringField::Name ? u"이름이" : u"칭호가";
+    const std::u16string what = failure.fault == lists::ExtractFault::PointsOutside
                                     ? u" 문자열 영역 밖을 가리킵니다."
                                     : u" 문자열 영역 안에서 끝나지 않습니다.";
-    return ListName(characters) + u"의 " + Num(extracted.entry) + u"번째 " + field + what;
+    return ListName(characters) + u"의 " + Num(failure.entry) + u"번째 " + field + what;
 }
 
 // Each returns the message to show.
@@ -62,12 +61,12 @@ std::u16string ExtractExeList(store::FileSystem& files, const std::u16string& ex
     }
     const lists::Extracted extracted = characters ? lists::ExtractCharacters(*region, place)
                                                   : lists::ExtractCities(*region, place);
-    if (extracted.fault != lists::ExtractFault::None) {
-        return ExtractFaultText(characters, extracted);
+    if (!extracted) {
+        return ExtractFaultText(characters, extracted.error());
     }
     const std::u16string textPath = exe + ListFileSuffix(characters);
     const store::WriteResult written =
-        store::WriteNewFile(files, std::filesystem::path(textPath), extracted.text);
+        store::WriteNewFile(files, std::filesystem::path(textPath), *extracted);
     if (!written.ok()) {
         return WriteFailure(written);
     }
@@ -82,15 +81,12 @@ Repacked Repack(const lists::ListFile<Entry>& file, const lists::ListPlace& plac
                 const std::u16string& unreadable,
                 std::optional<store::Bytes> (*pack)(const std::vector<Entry>&,
                                                     const lists::ListPlace&)) {
-    switch (file.fault) {
-        case lists::ReadFault::Unreadable:
-            return Unexpected(unreadable);
-        case lists::ReadFault::Problem:
-            return Unexpected(file.problemText + u"에서 문제가 발견되었습니다.");
-        case lists::ReadFault::None:
-            break;
+    if (!file) {
+        return Unexpected(file.error().fault == lists::ReadFault::Problem
+                              ? file.error().problemText + u"에서 문제가 발견되었습니다."
+                              : unreadable);
     }
-    auto region = pack(file.entries, place);
+    auto region = pack(*file, place);
     if (!region) {
         return Unexpected(ListName(characters) + u"의 전체 길이가 너무 큽니다.");
     }

@@ -21,13 +21,9 @@ constexpr std::u16string_view kCharacterHeader = u"[이름 | 칭호 | 얼굴번�
 
 // ---- extraction ----
 
-struct FoundString {
-    ExtractFault fault = ExtractFault::None;
-    store::ByteSpan bytes;
-};
-
 // The NUL-terminated string an address points to, never looking outside the area.
-FoundString StringAt(store::ByteSpan region, const ListPlace& place, std::uint32_t address) {
+Result<store::ByteSpan, ExtractFault> StringAt(store::ByteSpan region, const ListPlace& place,
+                                               std::uint32_t address) {
     const std::size_t areaInRegion = static_cast<std::size_t>(place.areaStart - place.tableStart);
     const store::ByteSpan area =
         region.size() > areaInRegion
@@ -36,14 +32,14 @@ FoundString StringAt(store::ByteSpan region, const ListPlace& place, std::uint32
     const std::int64_t inArea = static_cast<std::int64_t>(address) - place.addressDelta -
                                 static_cast<std::int64_t>(place.areaStart);
     if (inArea < 0 || inArea >= static_cast<std::int64_t>(area.size())) {
-        return {ExtractFault::PointsOutside, {}};
+        return Unexpected(ExtractFault::PointsOutside);
     }
     const store::ByteSpan rest = area.subspan(static_cast<std::size_t>(inArea));
     const auto nul = std::find(rest.begin(), rest.end(), std::uint8_t{0});
     if (nul == rest.end()) {
-        return {ExtractFault::Unterminated, {}};
+        return Unexpected(ExtractFault::Unterminated);
     }
-    return {ExtractFault::None, rest.first(static_cast<std::size_t>(nul - rest.begin()))};
+    return rest.first(static_cast<std::size_t>(nul - rest.begin()));
 }
 
 std::uint32_t AddressAt(store::ByteSpan region, std::size_t pos) {
@@ -86,12 +82,8 @@ class TextWriter {
     store::Bytes bytes_;
 };
 
-Extracted Fault(ExtractFault fault, std::size_t index, StringField field) {
-    Extracted result;
-    result.fault = fault;
-    result.entry = static_cast<int>(index + 1);
-    result.field = field;
-    return result;
+Unexpected<ExtractFailure> Fault(ExtractFault fault, std::size_t index, StringField field) {
+    return Unexpected(ExtractFailure{fault, static_cast<int>(index + 1), field});
 }
 
 // ---- reading ----
@@ -196,66 +188,69 @@ bool TakeText(std::u16string_view text, std::string& bytes, std::u16string& prob
     return true;
 }
 
-ReadFault ParseCity(const std::vector<std::u16string>& fields, City& city,
+// One entry's fields read into `entry`, or why not (`problem` naming the text at fault).
+using EntryRead = Result<void, ReadFault>;
+
+EntryRead ParseCity(const std::vector<std::u16string>& fields, City& city,
                     std::u16string& problem) {
     if (fields.size() != 3) {
-        return ReadFault::Unreadable;
+        return Unexpected(ReadFault::Unreadable);
     }
     if (!TakeText(fields[0], city.name, problem)) {
-        return ReadFault::Problem;
+        return Unexpected(ReadFault::Problem);
     }
     const auto x = ParseNumberOf<std::int16_t>(fields[1]);
     const auto y = ParseNumberOf<std::int16_t>(fields[2]);
     if (!x || !y) {
-        return ReadFault::Unreadable;
+        return Unexpected(ReadFault::Unreadable);
     }
     city.x = *x;
     city.y = *y;
-    return ReadFault::None;
+    return {};
 }
 
-ReadFault ParseCharacter(const std::vector<std::u16string>& fields, Character& character,
+EntryRead ParseCharacter(const std::vector<std::u16string>& fields, Character& character,
                          std::u16string& problem) {
     if (fields.size() != 3) {
-        return ReadFault::Unreadable;
+        return Unexpected(ReadFault::Unreadable);
     }
     if (!TakeText(fields[0], character.name, problem) ||
         !TakeText(fields[1], character.title, problem)) {
-        return ReadFault::Problem;
+        return Unexpected(ReadFault::Problem);
     }
     const auto face = ParseNumberOf<std::int32_t>(fields[2]);
     if (!face) {
-        return ReadFault::Unreadable;
+        return Unexpected(ReadFault::Unreadable);
     }
     character.face = *face;
-    return ReadFault::None;
+    return {};
 }
 
 template <typename Entry>
-using EntryParser = ReadFault (*)(const std::vector<std::u16string>&, Entry&, std::u16string&);
+using EntryParser = EntryRead (*)(const std::vector<std::u16string>&, Entry&, std::u16string&);
 
 // Reads the first `count` entries; lines after them are not looked at.
 template <typename Entry>
 ListFile<Entry> ReadList(store::ByteSpan file, std::size_t count, EntryParser<Entry> parse) {
-    ListFile<Entry> list;
+    std::vector<Entry> entries;
     for (const std::u16string& line : EntryLines(file)) {
-        if (list.entries.size() == count) {
+        if (entries.size() == count) {
             break;
         }
         const auto fields = SplitFields(line);
         Entry entry;
-        list.fault = fields ? parse(*fields, entry, list.problemText) : ReadFault::Unreadable;
-        if (list.fault != ReadFault::None) {
-            list.entries.clear();
-            return list;
+        std::u16string problem;
+        const EntryRead read =
+            fields ? parse(*fields, entry, problem) : EntryRead(Unexpected(ReadFault::Unreadable));
+        if (!read) {
+            return Unexpected(ListFileFault{read.error(), std::move(problem)});
         }
-        list.entries.push_back(std::move(entry));
+        entries.push_back(std::move(entry));
     }
-    if (list.entries.size() < count) {
-        list.fault = ReadFault::Unreadable;
-        list.entries.clear();
+    if (entries.size() < count) {
+        return Unexpected(ListFileFault{ReadFault::Unreadable, {}});
     }
-    return list;
+    return entries;
 }
 
 // ---- repacking ----
@@ -321,41 +316,41 @@ std::optional<ExeLists> ListsForStartOffset(std::int32_t startOffset) {
 Extracted ExtractCities(store::ByteSpan region, const ListPlace& place) {
     TextWriter out(kCityHeader);
     for (std::size_t i = 0; i < kCityCount; ++i) {
-        const FoundString name = StringAt(region, place, AddressAt(region, i * kWordBytes));
-        if (name.fault != ExtractFault::None) {
-            return Fault(name.fault, i, StringField::Name);
+        const auto name = StringAt(region, place, AddressAt(region, i * kWordBytes));
+        if (!name) {
+            return Fault(name.error(), i, StringField::Name);
         }
         const std::size_t coordinates = kCoordinateTableStart + i * kWordBytes;
-        out.Quoted(name.bytes);
+        out.Quoted(*name);
         out.Separator();
         out.Number(CoordinateAt(region, coordinates));
         out.Separator();
         out.Number(CoordinateAt(region, coordinates + 2));
         out.EndLine();
     }
-    return {std::move(out).Take()};
+    return std::move(out).Take();
 }
 
 Extracted ExtractCharacters(store::ByteSpan region, const ListPlace& place) {
     TextWriter out(kCharacterHeader);
     for (std::size_t i = 0; i < kCharacterCount; ++i) {
         const std::size_t record = i * kRecordBytes;
-        const FoundString name = StringAt(region, place, AddressAt(region, record));
-        if (name.fault != ExtractFault::None) {
-            return Fault(name.fault, i, StringField::Name);
+        const auto name = StringAt(region, place, AddressAt(region, record));
+        if (!name) {
+            return Fault(name.error(), i, StringField::Name);
         }
-        const FoundString title = StringAt(region, place, AddressAt(region, record + kWordBytes));
-        if (title.fault != ExtractFault::None) {
-            return Fault(title.fault, i, StringField::Title);
+        const auto title = StringAt(region, place, AddressAt(region, record + kWordBytes));
+        if (!title) {
+            return Fault(title.error(), i, StringField::Title);
         }
-        out.Quoted(name.bytes);
+        out.Quoted(*name);
         out.Separator();
-        out.Quoted(title.bytes);
+        out.Quoted(*title);
         out.Separator();
         out.Number(store::Int32At(region, static_cast<std::int64_t>(record + 2 * kWordBytes)));
         out.EndLine();
     }
-    return {std::move(out).Take()};
+    return std::move(out).Take();
 }
 
 ListFile<City> ReadCityFile(store::ByteSpan file) {

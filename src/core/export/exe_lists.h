@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/result/result.h"
 #include "core/store/file_io.h"
 #include "core/store/words.h"
 
@@ -44,18 +45,20 @@ std::optional<ExeLists> ListsForStartOffset(std::int32_t startOffset);
 // ---- extraction: a region of the executable to the text file's bytes ----
 
 enum class ExtractFault {
-    None,
     PointsOutside,  // the address is not inside the string area
     Unterminated,   // no NUL before the end of the string area
 };
 enum class StringField { Name, Title };
 
-struct Extracted {
-    store::Bytes text;  // the whole text file, when fault is None
-    ExtractFault fault = ExtractFault::None;
-    int entry = 0;  // 1-based entry at fault
+// Why a list could not be extracted: the entry and the string of it at fault.
+struct ExtractFailure {
+    ExtractFault fault = ExtractFault::PointsOutside;
+    int entry = 0;  // 1-based
     StringField field = StringField::Name;
 };
+
+// The whole text file, or why there is none.
+using Extracted = Result<store::Bytes, ExtractFailure>;
 
 // `region` holds the place's bytes from tableStart to the end of the area.
 Extracted ExtractCities(store::ByteSpan region, const ListPlace& place);
@@ -75,17 +78,18 @@ struct Character {
 };
 
 enum class ReadFault {
-    None,
     Unreadable,  // too few entries, a malformed line, or no number where one belongs
     Problem,     // a text holds "?" or a character CP949 cannot hold
 };
 
-template <typename Entry>
-struct ListFile {
-    std::vector<Entry> entries;
-    ReadFault fault = ReadFault::None;
+struct ListFileFault {
+    ReadFault fault = ReadFault::Unreadable;
     std::u16string problemText;  // the text at fault, for ReadFault::Problem
 };
+
+// The list's entries, or why the file was refused.
+template <typename Entry>
+using ListFile = Result<std::vector<Entry>, ListFileFault>;
 
 ListFile<City> ReadCityFile(store::ByteSpan file);
 ListFile<Character> ReadCharacterFile(store::ByteSpan file);

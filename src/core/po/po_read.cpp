@@ -160,11 +160,9 @@ std::vector<PoEntry> Entries(po_file_t file, const std::string& text,
     return entries;
 }
 
-// The file's bytes, or why they are refused unparsed.
-std::string Refusal(const store::BoundedRead& file, const std::string& name) {
-    switch (file.fault) {
-        case store::ReadFault::None:
-            break;
+// Why the file's bytes are refused unparsed.
+std::string Refusal(store::ReadFault fault, const std::string& name) {
+    switch (fault) {
         case store::ReadFault::Unreadable:
             return "번역 파일을 읽을 수 없습니다: " + name;
         case store::ReadFault::NotOrdinaryFile:
@@ -197,21 +195,21 @@ Result<void, std::string> CheckEncoding(std::string_view text, const std::string
 Result<PoRead, PoRefusal> ReadPoFile(const std::filesystem::path& path) {
     PoRead read;
     const std::string name = store::Utf8Of(path);
-    store::BoundedRead file = store::ReadOrdinaryFile(path, kMaxCatalogueBytes);
-    if (file.fault == store::ReadFault::Unreadable) {
-        return Unexpected(PoRefusal{Refusal(file, name), false});
+    auto file = store::ReadOrdinaryFile(path, kMaxCatalogueBytes);
+    if (!file && file.error() == store::ReadFault::Unreadable) {
+        return Unexpected(PoRefusal{Refusal(file.error(), name), false});
     }
     // Opened: every refusal from here on is about what the file holds.
     const auto refused = [](std::string text) {
         return Unexpected(PoRefusal{std::move(text), true});
     };
-    if (!file.ok()) {
-        return refused(Refusal(file, name));
+    if (!file) {
+        return refused(Refusal(file.error(), name));
     }
     const std::size_t mark =
-        ByteOrderMarkLength({reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()});
-    read.text.assign(file.bytes.begin() + static_cast<std::ptrdiff_t>(mark), file.bytes.end());
-    file.bytes = {};
+        ByteOrderMarkLength({reinterpret_cast<const char*>(file->data()), file->size()});
+    read.text.assign(file->begin() + static_cast<std::ptrdiff_t>(mark), file->end());
+    *file = {};
     if (auto encoding = CheckEncoding(read.text, name); !encoding) {
         return refused(std::move(encoding).error());
     }

@@ -41,35 +41,35 @@ bool ReadWholeFileInto(const std::filesystem::path& path, Bytes& bytes) {
     return true;
 }
 
-BoundedRead ReadOrdinaryFile(const std::filesystem::path& path, std::uint64_t maxBytes) {
+Result<Bytes, ReadFault> ReadOrdinaryFile(const std::filesystem::path& path,
+                                          std::uint64_t maxBytes) {
     const ReadOnlyFile file(path);
     if (!file.IsOpen()) {
         std::error_code error;
         const auto status = std::filesystem::status(path, error);
         const bool present = !error && std::filesystem::exists(status);
-        return {{},
-                present && !std::filesystem::is_regular_file(status) ? ReadFault::NotOrdinaryFile
-                                                                     : ReadFault::Unreadable};
+        return Unexpected(present && !std::filesystem::is_regular_file(status)
+                              ? ReadFault::NotOrdinaryFile
+                              : ReadFault::Unreadable);
     }
     // Checked on the file opened, not on the name: a device or a pipe is never read.
     if (!file.IsOrdinary()) {
-        return {{}, ReadFault::NotOrdinaryFile};
+        return Unexpected(ReadFault::NotOrdinaryFile);
     }
     const auto size = file.Size();
     if (!size) {
-        return {{}, ReadFault::Unreadable};
+        return Unexpected(ReadFault::Unreadable);
     }
     if (*size > maxBytes) {
-        return {{}, ReadFault::TooLarge};
+        return Unexpected(ReadFault::TooLarge);
     }
-    BoundedRead read;
-    read.bytes.resize(static_cast<std::size_t>(*size));
-    const auto n = file.ReadAt(0, read.bytes.data(), read.bytes.size());
+    Bytes bytes(static_cast<std::size_t>(*size));
+    const auto n = file.ReadAt(0, bytes.data(), bytes.size());
     if (!n) {
-        return {{}, ReadFault::Unreadable};
+        return Unexpected(ReadFault::Unreadable);
     }
-    read.bytes.resize(*n);
-    return read;
+    bytes.resize(*n);
+    return bytes;
 }
 
 bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "core/result/result.h"
+
 namespace velmora::store {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -30,13 +32,9 @@ bool ReadExactlyAt(const std::filesystem::path& path, std::uint64_t pos,
 
 // A file read whole only when it is an ordinary file of at most `maxBytes`: a device, a pipe
 // or a folder is refused before a byte is read (it could stream forever or block).
-enum class ReadFault { None, Unreadable, NotOrdinaryFile, TooLarge };
-struct BoundedRead {
-    Bytes bytes;
-    ReadFault fault = ReadFault::None;
-    bool ok() const { return fault == ReadFault::None; }
-};
-BoundedRead ReadOrdinaryFile(const std::filesystem::path& path, std::uint64_t maxBytes);
+enum class ReadFault { Unreadable, NotOrdinaryFile, TooLarge };
+Result<Bytes, ReadFault> ReadOrdinaryFile(const std::filesystem::path& path,
+                                          std::uint64_t maxBytes);
 
 // `count` bytes from `pos`; bytes past the end of the file read as zeros.
 std::optional<Bytes> ReadBytesAt(const std::filesystem::path& path, std::uint64_t pos,

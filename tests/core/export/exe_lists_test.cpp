@@ -179,9 +179,10 @@ TEST(ExtractTest, StopsAtAddressesOutsideTheAreaAndStringsRunningOutOfIt) {
                 static_cast<std::int64_t>(place.addressDelta + place.areaStart) + c.inArea));
         const Extracted extracted =
             c.characters ? ExtractCharacters(region, place) : ExtractCities(region, place);
-        EXPECT_EQ(extracted.fault, c.fault);
-        EXPECT_EQ(extracted.entry, c.entry);
-        EXPECT_EQ(extracted.field, c.field);
+        ASSERT_FALSE(extracted.ok());
+        EXPECT_EQ(extracted.error().fault, c.fault);
+        EXPECT_EQ(extracted.error().entry, c.entry);
+        EXPECT_EQ(extracted.error().field, c.field);
     }
 }
 
@@ -195,15 +196,15 @@ TEST(ExtractTest, NamesWithCommasAndQuotesReadBackAsTheyWere) {
     const auto region = PackCities(CityList(names), place);
     ASSERT_TRUE(region.has_value());
     const Extracted extracted = ExtractCities(*region, place);
-    ASSERT_EQ(extracted.fault, ExtractFault::None);
+    ASSERT_TRUE(extracted.ok());
 
-    const ListFile<City> read = ReadCityFile(extracted.text);
-    ASSERT_EQ(read.fault, ReadFault::None);
-    ASSERT_EQ(read.entries.size(), 80u);
+    const ListFile<City> read = ReadCityFile(*extracted);
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->size(), 80u);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(read.entries[i].name, names[i]) << "entry " << i;
-        EXPECT_EQ(read.entries[i].x, static_cast<std::int16_t>(i * 7));
-        EXPECT_EQ(read.entries[i].y, -1);
+        EXPECT_EQ((*read)[i].name, names[i]) << "entry " << i;
+        EXPECT_EQ((*read)[i].x, static_cast<std::int16_t>(i * 7));
+        EXPECT_EQ((*read)[i].y, -1);
     }
 }
 
@@ -234,18 +235,18 @@ TEST(ReadListTest, ReadsFieldsByTheQuotingRules) {
     lines.push_back(Cp949("81번째 줄은 읽지 않는다"));
     // Lines ended by LF alone read as well.
     const ListFile<City> read = ReadCityFile(Lines(lines, "\n"));
-    ASSERT_EQ(read.fault, ReadFault::None);
-    ASSERT_EQ(read.entries.size(), 80u);
-    EXPECT_EQ(read.entries[0].name, Text("한성, \"옛 서울\""));
-    EXPECT_EQ(read.entries[0].x, 12);
-    EXPECT_EQ(read.entries[0].y, -34);
-    EXPECT_EQ(read.entries[1].name, Text("맨 이름"));
-    EXPECT_EQ(read.entries[1].x, 7);
-    EXPECT_EQ(read.entries[2].name, "");
-    EXPECT_EQ(read.entries[2].x, -32768);
-    EXPECT_EQ(read.entries[2].y, 32767);
-    EXPECT_EQ(read.entries[79].name, Text("도시79"));
-    EXPECT_EQ(read.entries[79].y, -79);
+    ASSERT_TRUE(read.ok());
+    ASSERT_EQ(read->size(), 80u);
+    EXPECT_EQ((*read)[0].name, Text("한성, \"옛 서울\""));
+    EXPECT_EQ((*read)[0].x, 12);
+    EXPECT_EQ((*read)[0].y, -34);
+    EXPECT_EQ((*read)[1].name, Text("맨 이름"));
+    EXPECT_EQ((*read)[1].x, 7);
+    EXPECT_EQ((*read)[2].name, "");
+    EXPECT_EQ((*read)[2].x, -32768);
+    EXPECT_EQ((*read)[2].y, 32767);
+    EXPECT_EQ((*read)[79].name, Text("도시79"));
+    EXPECT_EQ((*read)[79].y, -79);
 }
 
 struct RefusalCase {
@@ -272,13 +273,13 @@ TEST(ReadListTest, RefusesShortListsBadNumbersAndTextsWithProblems) {
         std::vector<store::Bytes> lines = CityLines();
         lines[c.line] = c.replacement;
         const ListFile<City> read = ReadCityFile(Lines(lines));
-        EXPECT_EQ(read.fault, c.fault);
-        EXPECT_EQ(read.problemText, c.problem);
-        EXPECT_TRUE(read.entries.empty());
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().fault, c.fault);
+        EXPECT_EQ(read.error().problemText, c.problem);
     }
     std::vector<store::Bytes> shortList = CityLines();
     shortList.pop_back();
-    EXPECT_EQ(ReadCityFile(Lines(shortList)).fault, ReadFault::Unreadable);
+    EXPECT_EQ(ReadCityFile(Lines(shortList)).error().fault, ReadFault::Unreadable);
 }
 
 TEST(ReadListTest, ChecksTitlesAndFaceNumbersOfCharacters) {
@@ -287,19 +288,20 @@ TEST(ReadListTest, ChecksTitlesAndFaceNumbersOfCharacters) {
         lines.push_back(Cp949("\"인물\", \"칭호\", " + std::to_string(i - 1)));
     }
     const ListFile<Character> good = ReadCharacterFile(Lines(lines));
-    ASSERT_EQ(good.fault, ReadFault::None);
-    EXPECT_EQ(good.entries[0].title, Text("칭호"));
-    EXPECT_EQ(good.entries[0].face, -1);
+    ASSERT_TRUE(good.ok());
+    EXPECT_EQ((*good)[0].title, Text("칭호"));
+    EXPECT_EQ((*good)[0].face, -1);
 
     std::vector<store::Bytes> badTitle = lines;
     badTitle[5] = Cp949("\"인물\", \"칭?호\", 1");
     const ListFile<Character> refused = ReadCharacterFile(Lines(badTitle));
-    EXPECT_EQ(refused.fault, ReadFault::Problem);
-    EXPECT_EQ(refused.problemText, u"칭?호");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().fault, ReadFault::Problem);
+    EXPECT_EQ(refused.error().problemText, u"칭?호");
 
     std::vector<store::Bytes> badFace = lines;
     badFace[5] = Cp949("\"인물\", \"칭호\", 2147483648");
-    EXPECT_EQ(ReadCharacterFile(Lines(badFace)).fault, ReadFault::Unreadable);
+    EXPECT_EQ(ReadCharacterFile(Lines(badFace)).error().fault, ReadFault::Unreadable);
 }
 
 }  // namespace
