@@ -24,8 +24,8 @@ bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
 void CheckBytesRoundTrip(std::span<const std::uint8_t> bytes) {
     const std::u16string text = codec::DecodeMsg(bytes);
     const codec::EncodeCheck check = codec::CheckDisplayText(text);
-    Require(check.error == codec::EncodeError::None && check.byteLength == bytes.size());
-    Require(SameBytes(codec::WriteDisplayText(text, check.byteLength), bytes));
+    Require(check.ok() && *check == bytes.size());
+    Require(SameBytes(codec::WriteDisplayText(text, *check), bytes));
 }
 
 std::u16string TextOf(std::span<const std::uint8_t> bytes) {
@@ -38,13 +38,13 @@ std::u16string TextOf(std::span<const std::uint8_t> bytes) {
 
 void CheckTypedText(const std::u16string& text) {
     const codec::EncodeCheck check = codec::CheckDisplayText(text);
-    if (check.error != codec::EncodeError::None) {
-        Require(check.position < text.size());
+    if (!check) {
+        Require(check.error().position < text.size());
         return;
     }
-    Require(codec::WriteDisplayText(text, check.byteLength).size() == check.byteLength);
+    Require(codec::WriteDisplayText(text, *check).size() == *check);
     // The vector is exactly as long as asked for, so a write past it is a heap overflow.
-    Require(codec::WriteDisplayText(text, check.byteLength / 2).size() == check.byteLength / 2);
+    Require(codec::WriteDisplayText(text, *check / 2).size() == *check / 2);
 }
 
 // Plain CP949 text: what encodes decodes back to the same text.

@@ -48,13 +48,13 @@ edit::MarkDifference EditChecks::MarksAgainstOriginal() const {
 
 void EditChecks::Show() {
     const codec::EncodeCheck check = codec::CheckDisplayText(controls_.txtEdit.Text);
-    if (check.error != codec::EncodeError::None) {
+    if (!check) {
         controls_.lblBudget.Caption =
-            check.error == codec::EncodeError::BadToken
+            check.error().error == codec::EncodeError::BadToken
                 ? u"길이를 셀 수 없습니다: 아스키 코드 표현에 문제가 있습니다."
                 : u"길이를 셀 수 없습니다: 한글 코드(CP949)로 나타낼 수 없는 문자가 있습니다.";
     } else {
-        const auto newLength = static_cast<std::int64_t>(check.byteLength);
+        const auto newLength = static_cast<std::int64_t>(*check);
         const std::int64_t blockBytes = blockBytes_ - originalLength_ + newLength;
         const std::u16string lengths =
             u"길이 " + Num(newLength) + u" byte (원래 " + Num(originalLength_) + u" byte) · ";

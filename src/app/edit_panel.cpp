@@ -92,16 +92,16 @@ void EditPanel::TextChanged() {
 
 bool EditPanel::EncodeText(const std::u16string& text) {
     const codec::EncodeCheck check = codec::CheckDisplayText(text);
-    if (check.error != codec::EncodeError::None) {
-        session_.Tell(check.error == codec::EncodeError::BadToken
+    if (!check) {
+        session_.Tell(check.error().error == codec::EncodeError::BadToken
                           ? u"아스키 코드 표현에 문제가 있습니다."
                           : u"한글 코드(CP949)로 나타낼 수 없는 문자가 있습니다.");
-        controls_.txtEdit.SelStart = static_cast<int>(check.position);
+        controls_.txtEdit.SelStart = static_cast<int>(check.error().position);
         controls_.txtEdit.SelLength = 0;
         platform_.SetFocus(controls_.txtEdit.Name);
         return false;
     }
-    edited_ = codec::WriteDisplayText(text, check.byteLength);
+    edited_ = codec::WriteDisplayText(text, *check);
     return true;
 }
 

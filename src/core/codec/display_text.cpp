@@ -212,14 +212,14 @@ int HexDigitValue(char16_t ch) {
 
 // One token or character of the display text and the bytes it stands for.
 struct Unit {
-    EncodeError error = EncodeError::None;
+    std::optional<EncodeError> error;  // none when the unit has its bytes
     std::array<std::uint8_t, 2> bytes{};
     std::size_t size = 0;      // bytes used
     std::size_t consumed = 0;  // characters of the text
 };
 
 Unit SingleByte(std::uint8_t b, std::size_t consumed) {
-    return Unit{EncodeError::None, {b, 0}, 1, consumed};
+    return Unit{std::nullopt, {b, 0}, 1, consumed};
 }
 
 Unit ReadToken(std::u16string_view text, std::size_t i) {
@@ -254,15 +254,14 @@ Unit ReadUnit(std::u16string_view text, std::size_t i, const CodePage& code_page
     }
     // Only an exact double-byte code: a truncated or best-fit byte would corrupt the message.
     if (const auto pair = code_page.EncodeDoubleByte(ch)) {
-        return Unit{EncodeError::None, {pair->lead, pair->trail}, 2, 1};
+        return Unit{std::nullopt, {pair->lead, pair->trail}, 2, 1};
     }
     return Unit{EncodeError::Unmappable};
 }
 
 std::optional<std::size_t> FindBadToken(std::u16string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == kTokenClose ||
-            (text[i] == kTokenOpen && ReadToken(text, i).error != EncodeError::None)) {
+        if (text[i] == kTokenClose || (text[i] == kTokenOpen && ReadToken(text, i).error)) {
             return i;
         }
         i += text[i] == kTokenOpen ? kTokenLength : 1;
@@ -283,19 +282,19 @@ std::u16string DecodeMsg(std::span<const std::uint8_t> bytes) {
 EncodeCheck CheckDisplayText(std::u16string_view text) {
     // A malformed token is reported before any character without a code, wherever both are.
     if (const auto bad = FindBadToken(text)) {
-        return EncodeCheck{EncodeError::BadToken, *bad, 0};
+        return Unexpected(EncodeFailure{EncodeError::BadToken, *bad});
     }
     const CodePage& code_page = CodePage::Instance();
     std::size_t length = 0;
     for (std::size_t i = 0; i < text.size();) {
         const Unit unit = ReadUnit(text, i, code_page);
-        if (unit.error != EncodeError::None) {
-            return EncodeCheck{unit.error, i, 0};
+        if (unit.error) {
+            return Unexpected(EncodeFailure{*unit.error, i});
         }
         length += unit.size;
         i += unit.consumed;
     }
-    return EncodeCheck{EncodeError::None, 0, length};
+    return length;
 }
 
 std::vector<std::uint8_t> WriteDisplayText(std::u16string_view text, std::size_t byteLength) {
@@ -304,7 +303,7 @@ std::vector<std::uint8_t> WriteDisplayText(std::u16string_view text, std::size_t
     std::size_t k = 0;
     for (std::size_t i = 0; i < text.size();) {
         const Unit unit = ReadUnit(text, i, code_page);
-        if (unit.error != EncodeError::None || k + unit.size > byteLength) {
+        if (unit.error || k + unit.size > byteLength) {
             break;
         }
         for (std::size_t j = 0; j < unit.size; ++j) {

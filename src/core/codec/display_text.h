@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result/result.h"
+
 namespace velmora::codec {
 
 // The display text is the editable form of a message: CP949 text in which "$" is 0x00, "_" is
@@ -21,15 +23,17 @@ bool IsHexPair(std::u16string_view s);
 // parameter lacking its two following bytes) shows its remaining bytes as {HH} tokens.
 std::u16string DecodeMsg(std::span<const std::uint8_t> bytes);
 
-enum class EncodeError { None, BadToken, Unmappable };
+enum class EncodeError { BadToken, Unmappable };
 
-struct EncodeCheck {
-    EncodeError error = EncodeError::None;
+// Why a text cannot be encoded, and where.
+struct EncodeFailure {
+    EncodeError error = EncodeError::BadToken;
     // 0-based index of the offending character (the "{" or "}", or the unmappable one).
     std::size_t position = 0;
-    // The encoded length when error == None.
-    std::size_t byteLength = 0;
 };
+
+// The encoded length in bytes, or why the text cannot be encoded.
+using EncodeCheck = Result<std::size_t, EncodeFailure>;
 
 // First pass: checks the tokens and that every character has a code, and counts the bytes.
 // Only U+0000-U+0080 take one byte (their own value); anything else needs a double-byte code.
@@ -37,7 +41,8 @@ struct EncodeCheck {
 // or a stray "}", is reported as BadToken even when an unmappable character comes before it.
 EncodeCheck CheckDisplayText(std::u16string_view text);
 
-// Second pass for a text that passed CheckDisplayText: returns exactly byteLength bytes. It
+// Second pass for a text that passed CheckDisplayText: returns exactly byteLength bytes (the
+// length the check gave). It
 // never writes more than that; should the text not match the count, it stops at the first unit
 // that is malformed or does not fit and leaves the remaining bytes 0x00.
 std::vector<std::uint8_t> WriteDisplayText(std::u16string_view text, std::size_t byteLength);

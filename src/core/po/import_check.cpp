@@ -227,13 +227,13 @@ class Planner {
         const std::u16string text = FromCatalogueText(*translated);
         const codec::EncodeCheck check = codec::CheckDisplayText(text);
         store::Bytes bytes;
-        if (check.error == codec::EncodeError::None) {
-            bytes = codec::WriteDisplayText(text, check.byteLength);
+        if (check) {
+            bytes = codec::WriteDisplayText(text, *check);
         }
         // A translation the file already holds was applied before (an earlier import of this
         // catalogue): whatever its msgid says now, it changes nothing.
         if (text == message.text ||
-            (check.error == codec::EncodeError::None &&
+            (check &&
              std::equal(bytes.begin(), bytes.end(), message.bytes.begin(), message.bytes.end()))) {
             ++plan_.unchanged;
             return;
@@ -246,8 +246,8 @@ class Planner {
             (options_.skipStale ? plan_.skipped : plan_.problems).push_back(std::move(stale));
             return;
         }
-        if (check.error != codec::EncodeError::None) {
-            RefuseCharacter(entry, text, check);
+        if (!check) {
+            RefuseCharacter(entry, text, check.error());
             return;
         }
         if (!message.editable) {
@@ -286,8 +286,8 @@ class Planner {
     // A character the code page lacks or a token the edit box refuses, at its own line and
     // column of the file when the catalogue's text is at hand.
     void RefuseCharacter(const PoEntry& entry, std::u16string_view text,
-                         const codec::EncodeCheck& check) {
-        const std::size_t column = ColumnOf(text, check.position);
+                         const codec::EncodeFailure& failure) {
+        const std::size_t column = ColumnOf(text, failure.position);
         std::optional<TextPosition> at;
         if (!text_.empty() && entry.msgstrOffset != std::string::npos) {
             at = MsgstrCharacterAt(text_, {entry.msgidLine, entry.line, entry.msgstrOffset},
@@ -295,17 +295,17 @@ class Planner {
         }
         const TextPosition position = at.value_or(TextPosition{entry.line, column});
         plan_.problems.push_back(
-            {position.line, Name(entry), EncodeProblem(text, check, position.column)});
+            {position.line, Name(entry), EncodeProblem(text, failure, position.column)});
     }
 
-    static std::string EncodeProblem(std::u16string_view text, const codec::EncodeCheck& check,
+    static std::string EncodeProblem(std::u16string_view text, const codec::EncodeFailure& failure,
                                      std::size_t fileColumn) {
         const std::string column = "열 " + std::to_string(fileColumn);
-        if (check.error == codec::EncodeError::BadToken) {
+        if (failure.error == codec::EncodeError::BadToken) {
             return "편집 창이 받지 않는 코드 표기가 있습니다 (" + column +
                    ": {HH}는 대문자 16진수 두 자리, }는 코드 안에서만)";
         }
-        const std::u16string_view character = CharacterAt(text, check.position);
+        const std::u16string_view character = CharacterAt(text, failure.position);
         return "한글 코드(CP949)로 나타낼 수 없는 문자 '" + Utf8Of(character) + "' (" +
                Hex4(CodePointOf(character)) + ", " + column + ")";
     }

@@ -51,8 +51,8 @@ TEST(CodecCrossCheck, EveryFixtureMessageSurvivesDisplayTextUnchanged) {
             for (const auto& message : block) {
                 const std::u16string text = DecodeMsg(message);
                 const EncodeCheck check = CheckDisplayText(text);
-                ASSERT_EQ(check.error, EncodeError::None);
-                EXPECT_EQ(WriteDisplayText(text, check.byteLength), message);
+                ASSERT_TRUE(check.ok());
+                EXPECT_EQ(WriteDisplayText(text, *check), message);
             }
         }
     }

@@ -31,19 +31,19 @@ std::string Narrow(std::u16string_view text) {
 // Both passes, as an applied edit runs them; nullopt when the check refuses the text.
 std::optional<Bytes> Encode(std::u16string_view text) {
     const EncodeCheck check = CheckDisplayText(text);
-    if (check.error != EncodeError::None) {
+    if (!check) {
         return std::nullopt;
     }
-    return WriteDisplayText(text, check.byteLength);
+    return WriteDisplayText(text, *check);
 }
 
 void ExpectRoundTrip(const Bytes& bytes) {
     SCOPED_TRACE(Narrow(TokensOf(bytes)));
     const std::u16string text = DecodeMsg(bytes);
     const EncodeCheck check = CheckDisplayText(text);
-    ASSERT_EQ(check.error, EncodeError::None) << "at " << check.position;
-    ASSERT_EQ(check.byteLength, bytes.size());
-    ASSERT_EQ(WriteDisplayText(text, check.byteLength), bytes);
+    ASSERT_TRUE(check.ok()) << "at " << check.error().position;
+    ASSERT_EQ(*check, bytes.size());
+    ASSERT_EQ(WriteDisplayText(text, *check), bytes);
 }
 
 TEST(CodecDisplayText, IsHexPairAcceptsOnlyTwoUpperCaseHexDigits) {
@@ -161,8 +161,9 @@ TEST(CodecDisplayText, RefusesBadTokensAndUnmappableCharactersWithTheirPosition)
     };
     for (const auto& c : cases) {
         const EncodeCheck check = CheckDisplayText(c.text);
-        EXPECT_EQ(check.error, c.error) << Narrow(c.text);
-        EXPECT_EQ(check.position, c.position) << Narrow(c.text);
+        ASSERT_FALSE(check.ok()) << Narrow(c.text);
+        EXPECT_EQ(check.error().error, c.error) << Narrow(c.text);
+        EXPECT_EQ(check.error().position, c.position) << Narrow(c.text);
     }
 }
 
