@@ -141,18 +141,16 @@ Recovery ClearJournal(FileSystem& fs, const Paths& paths, const Journal& journal
     return {outcome, {}};
 }
 
-// Which state of its write the message file found is in: true for the new one. nullopt with
-// the outcome when it is missing or neither.
-std::optional<bool> MessageFileState(FileSystem& fs, const std::filesystem::path& msg,
-                                     const MessageFileChange& change, Recovery& refusal) {
+// Which state of its write the message file found is in: true for the new one; the outcome
+// of the recovery when it is missing or neither.
+Result<bool, Recovery> MessageFileState(FileSystem& fs, const std::filesystem::path& msg,
+                                        const MessageFileChange& change) {
     if (!fs.Exists(msg)) {
-        refusal = {RecoveryOutcome::MissingFile, msg};
-        return std::nullopt;
+        return Unexpected(Recovery{RecoveryOutcome::MissingFile, msg});
     }
     const auto current = fs.ReadFile(msg);
     if (!current) {
-        refusal = {RecoveryOutcome::Failed, msg};
-        return std::nullopt;
+        return Unexpected(Recovery{RecoveryOutcome::Failed, msg});
     }
     if (change.newFile.Matches(*current)) {
         return true;
@@ -160,8 +158,7 @@ std::optional<bool> MessageFileState(FileSystem& fs, const std::filesystem::path
     if (change.oldFile.Matches(*current)) {
         return false;
     }
-    refusal = {RecoveryOutcome::Unrecognised, msg};
-    return std::nullopt;
+    return Unexpected(Recovery{RecoveryOutcome::Unrecognised, msg});
 }
 
 // The executable is the one the journal was written for: outside the regions as it was, and
@@ -298,15 +295,14 @@ Recovery RecoverFromJournal(const std::filesystem::path& msg, FileSystem& fs) {
     if (!journal) {
         return {RecoveryOutcome::Damaged, paths.journal};
     }
-    std::optional<bool> toNew = false;
-    Recovery refusal;
+    Result<bool, Recovery> toNew = false;
     if (journal->messageFile) {
         // The first format does not name the message file: it is the journal's own.
         const std::filesystem::path& name = journal->messageFile->name;
         toNew = MessageFileState(fs, name.empty() ? paths.msg : paths.folder / name,
-                                 *journal->messageFile, refusal);
+                                 *journal->messageFile);
         if (!toNew) {
-            return refusal;
+            return toNew.error();
         }
     }
     const std::filesystem::path exe = ExecutableOf(*journal, paths.folder);
