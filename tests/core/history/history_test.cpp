@@ -312,7 +312,7 @@ TEST_F(HistoryTest, AFailedWriteWithAFullHistoryKeepsEveryOlderStep) {
     const Change change{
         u"실패", {}, files.msg, {{GameFile::Message, 120, old, {'q', 'q', 'q'}}}, std::nullopt};
     const RecordedWrite failed = WriteWithStep(Paths(), change, 2, fs, [] {
-        return WriteOutcome{false, {"MESSAGE.DX", ENOSPC}};
+        return WriteOutcome{false, {"MESSAGE.DX", store::SystemError{ENOSPC}}};
     });
     EXPECT_EQ(failed.stop, WriteStop::Failed);
     EXPECT_EQ(ListSteps(pair.msg).steps.size(), 2u);
