@@ -1,5 +1,7 @@
 #include "app/shortcut_menu.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <variant>
 
 namespace velmora::app {
@@ -170,16 +172,20 @@ const std::vector<shortcuts::EventShortcut>& ShortcutMenu::EventRows(int table) 
 }
 
 MenuItem& ShortcutMenu::Item(std::string_view name) {
-    for (MenuItem& item : items_) {
-        if (item.Name == name) {
-            return item;
-        }
+    const auto item = std::find_if(items_.begin(), items_.end(),
+                                   [name](const MenuItem& each) { return each.Name == name; });
+    if (item == items_.end()) {
+        throw std::out_of_range("no shortcut menu item " + std::string(name));
     }
-    return Group(name).front();
+    return *item;
 }
 
 MenuGroup& ShortcutMenu::Group(std::string_view name) {
-    return groups_.find(name)->second;
+    const auto group = groups_.find(name);
+    if (group == groups_.end()) {
+        throw std::out_of_range("no shortcut menu group " + std::string(name));
+    }
+    return group->second;
 }
 
 void ShortcutMenu::FollowEdition(bool korean) {

@@ -34,7 +34,8 @@ class ShortcutMenu {
     // The event submenu of the block under the mouse pops up (double click on the block list).
     void PopUpForBlock(int block);
 
-    // An item or an indexed group by its design name ("mnuS_MName", "mnuS_OS").
+    // An item or an indexed group by its design name ("mnuS_MName", "mnuS_OS"); a name the
+    // table does not hold is a mistake in the program (std::out_of_range).
     controls::MenuItem& Item(std::string_view name);
     controls::MenuGroup& Group(std::string_view name);
     // The event tables behind the four event groups; row r backs item r.

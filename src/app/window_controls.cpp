@@ -1,5 +1,6 @@
 #include "app/window_controls.h"
 
+#include <optional>
 #include <string>
 
 #include "core/store/layout.h"
@@ -27,16 +28,22 @@ WindowControls::WindowControls()
     }
 }
 
-ComboBox* WindowControls::SelectedItemBox() {
+std::optional<std::size_t> WindowControls::SelectedBlock() const {
     const int block = lstBlock.ListIndex();
     if (block < 0 || block >= static_cast<int>(cmbItem.size())) {
-        return nullptr;
+        return std::nullopt;
     }
-    return &cmbItem[static_cast<std::size_t>(block)];
+    return static_cast<std::size_t>(block);
+}
+
+ComboBox* WindowControls::SelectedItemBox() {
+    const auto block = SelectedBlock();
+    return block ? &cmbItem[*block] : nullptr;
 }
 
 const ComboBox* WindowControls::SelectedItemBox() const {
-    return const_cast<WindowControls*>(this)->SelectedItemBox();
+    const auto block = SelectedBlock();
+    return block ? &cmbItem[*block] : nullptr;
 }
 
 void WindowControls::ShowItemBoxOfSelectedBlock() {

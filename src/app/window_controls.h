@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ struct WindowControls {
     // The visible message list, of the block selected in lstBlock; null when none is.
     ComboBox* SelectedItemBox();
     const ComboBox* SelectedItemBox() const;
+    // The block selected in lstBlock (0-based); nullopt when none is.
+    std::optional<std::size_t> SelectedBlock() const;
     // The message list of a block (0-based).
     ComboBox& ItemBox(int block) { return cmbItem[static_cast<std::size_t>(block)]; }
     // Shows the message list of the selected block at its place, the others hidden.
