@@ -147,8 +147,11 @@ UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& 
         return {true, {}};
     };
     UndoResult result{WriteWithStep(paths, std::move(change), keep, fs, write)};
-    if (result.write.stop == WriteStop::None && !result.write.failure.ok()) {
-        // Part of the undo was written: its step stays, so it can be undone in turn.
+    // Part of the undo was written and a later part failed, also when that part was refused
+    // without a system error (the journal the first part left): its step stays, so it can be
+    // undone in turn.
+    if (result.write.stop == WriteStop::None &&
+        (!result.write.failure.ok() || !result.write.failure.file.empty())) {
         result.write.stop = WriteStop::Failed;
     }
     return result;

@@ -59,6 +59,23 @@ class HistoryTest : public ::testing::Test {
         ASSERT_TRUE(store::WriteBytesAt(fs, pair.msg, offset, old, now).ok());
     }
 
+    // Three bytes at `offset` of the executable, outside its block table, as an executable
+    // list apply writes them.
+    void ExecutableChange(std::uint64_t offset) {
+        const Pair files = OnDisk();
+        const Bytes old(files.exe.begin() + static_cast<std::ptrdiff_t>(offset),
+                        files.exe.begin() + static_cast<std::ptrdiff_t>(offset) + 3);
+        const Bytes now = {'e', 'x', 'e'};
+        ASSERT_TRUE(Record(pair.msg,
+                           {u"실행파일",
+                            files.exe,
+                            files.msg,
+                            {{GameFile::Executable, offset, old, now}},
+                            std::nullopt},
+                           fs));
+        ASSERT_TRUE(store::WriteBytesAt(fs, pair.exe, offset, old, now).ok());
+    }
+
     void Undo(std::size_t count) {
         const Pair files = OnDisk();
         const UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), count, files);
@@ -106,6 +123,31 @@ TEST_F(HistoryTest, SeveralStepsOfBothKindsGoBackTogether) {
     Undo(3);
     EXPECT_EQ(OnDisk(), before);
     EXPECT_FALSE(std::filesystem::exists(pair.msg.string() + ".journal"));
+}
+
+// The message file was put back but its journal could not be cleared (the folder's flush
+// failed after the rename): the executable's bytes cannot follow behind that journal, and the
+// undo says it stopped part way instead of reporting success.
+TEST_F(HistoryTest, AnUndoWhoseExecutableBytesCannotFollowSaysItStoppedPartWay) {
+    ExecutableChange(100);
+    LengthChange(u"길이");
+    const Pair files = OnDisk();
+    const UndoPlanResult planned = PlanUndo(ListSteps(pair.msg), 2, files);
+    ASSERT_TRUE(planned.ok());
+    store::FaultInjectingFileSystem faults(fs);
+    faults.CountNothingUnder(HistoryFolder(pair.msg));
+    // The journal's own flush, then the one after the message file's rename.
+    faults.FailNth(store::FaultInjectingFileSystem::Operation::SyncFolder, 2, EIO);
+    const UndoResult undone = ApplyUndo(Paths(), files, *planned, kDefaultKeptSteps, faults);
+    ASSERT_TRUE(faults.failed());
+    EXPECT_FALSE(undone.ok());
+    EXPECT_EQ(undone.write.stop, WriteStop::Failed);
+    EXPECT_EQ(undone.write.failure.file, edit::JournalPath(store::RealFile(pair.msg)));
+    EXPECT_FALSE(undone.write.step.empty()) << "the part written keeps its step";
+    EXPECT_EQ(ReadFile(pair.msg), planned->before.msg);
+    const Bytes exe = ReadFile(pair.exe);
+    EXPECT_EQ(Bytes(exe.begin() + 100, exe.begin() + 103), (Bytes{'e', 'x', 'e'}))
+        << "the executable's bytes wait behind the journal";
 }
 
 TEST_F(HistoryTest, FilesChangedSinceTheStepAreNoticedBeforeUndo) {
