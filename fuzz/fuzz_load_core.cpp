@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const bool korean = check.verdict == store::TableVerdict::KoreanEdition;
     const store::MessageIndex index = store::IndexMessageFile(input->file, input->table, korean);
-    store::FormatBadOfs(index.anomalies);
+    store::FormatOffsetAnomalies(index.anomalies);
     if (!index.complete()) {
         return 0;
     }

@@ -202,8 +202,7 @@ bool Session::LoadPair(const LoadMode& mode) {
         return false;
     }
     ActionLoadReads reads(*this);
-    const load::Loaded loaded = load::Load(
-        {ExePath(), MessagePath(), *StartOffset(), mode.dropUnwrittenStep}, *files_, reads);
+    const load::Loaded loaded = load::Load(*Paths(), mode.dropUnwrittenStep, *files_, reads);
     if (loaded.settled.changedFiles) {
         Forget();  // something was settled: what was read before may be stale
     }
@@ -215,7 +214,7 @@ bool Session::LoadPair(const LoadMode& mode) {
         TakeEdition(loaded.check, mode.warnKorean);
     }
     if (loaded.index != nullptr) {
-        offsetAnomalies_ = store::FormatBadOfs(index_.anomalies);
+        offsetAnomalies_ = store::FormatOffsetAnomalies(index_.anomalies);
         if (!mode.quiet && loaded.failure.refusal != load::Refusal::TableMisfit) {
             TellAnomaliesOfShownBlock();
         }
@@ -292,7 +291,7 @@ bool Session::LoadMessageIndex(bool fillLists, bool quiet) {
         return false;
     }
     IndexOnce(file, *table, koreanEdition_);
-    offsetAnomalies_ = store::FormatBadOfs(index_.anomalies);
+    offsetAnomalies_ = store::FormatOffsetAnomalies(index_.anomalies);
     const load::Failure refused = load::CheckIndex(*file, *table, koreanEdition_, index_, ExePath(),
                                                    MessagePath(), StartOffset().value_or(0));
     if (!quiet && refused.refusal != load::Refusal::TableMisfit) {

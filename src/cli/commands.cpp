@@ -198,7 +198,7 @@ int RunInfo(const GamePaths& paths, Output io) {
     io.out << "판: " << Edition(game->korean) << "\n";
     io.out << "시작 오프셋: " << game->paths.startOffset << "\n";
     io.out << "블록     메세지     크기 / 65535\n";
-    const auto sizes = game->BlockSizes();
+    const std::vector<std::int64_t>& sizes = game->blockSizes;
     for (std::size_t b = 0; b < sizes.size(); ++b) {
         const std::size_t count = game->index.blocks[b].entries.size();
         io.out << po::ContextName(static_cast<int>(b + 1), 0).substr(0, 7) << " "

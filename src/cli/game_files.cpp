@@ -38,8 +38,7 @@ Result<void, Refusal> CheckPaths(const std::filesystem::path& exe,
 Result<GameFiles, Refusal> OpenGameFiles(const store::GamePaths& paths) {
     store::RealFileSystem files;
     load::DiskReads reads;
-    const load::Loaded loaded =
-        load::Load({paths.exe, paths.msg, paths.startOffset, true}, files, reads);
+    const load::Loaded loaded = load::Load(paths, true, files, reads);
     if (!loaded.ok()) {
         return Unexpected(Refusal{RefusalLines(loaded.failure)});
     }

@@ -29,7 +29,6 @@ struct GameFiles {
     std::string settledNotes;
 
     po::GameText Text() const { return po::GameText{image, &table, &index, korean}; }
-    std::vector<std::int64_t> BlockSizes() const { return blockSizes; }
 };
 
 // Why a command does not go on, in lines for a terminal (UTF-8): what the load refused, in the

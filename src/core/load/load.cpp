@@ -193,48 +193,48 @@ std::vector<std::int64_t> Loaded::BlockSizes() const {
     return sizes;
 }
 
-Loaded Load(const Request& request, store::FileSystem& fs, Reads& reads) {
+Loaded Load(const store::GamePaths& paths, bool dropUnwrittenStep, store::FileSystem& fs,
+            Reads& reads) {
     Loaded loaded;
     const auto refuse = [&](Failure failure) {
         loaded.failure = std::move(failure);
         return loaded;
     };
-    if (Failure paths = CheckPaths(request.exe, request.msg); !paths.ok()) {
-        return refuse(paths);
+    if (Failure checked = CheckPaths(paths.exe, paths.msg); !checked.ok()) {
+        return refuse(checked);
     }
-    if (Failure length = CheckExecutableLength(request.exe, request.msg, request.startOffset);
+    if (Failure length = CheckExecutableLength(paths.exe, paths.msg, paths.startOffset);
         !length.ok()) {
         return refuse(length);
     }
-    loaded.settled =
-        SettleInterruptedWrite(request.exe, request.msg, request.dropUnwrittenStep, fs);
+    loaded.settled = SettleInterruptedWrite(paths.exe, paths.msg, dropUnwrittenStep, fs);
     if (!loaded.settled.goOn) {
         return refuse(loaded.settled.failure);
     }
-    loaded.table = reads.Table(request.exe, request.startOffset);
+    loaded.table = reads.Table(paths.exe, paths.startOffset);
     if (!loaded.table) {
         std::uint64_t length = 0;
-        const bool shorter = !ExeHoldsTable(request.exe, request.startOffset, length);
-        return refuse(Refused(shorter ? Refusal::TableMissing : Refusal::ExeUnreadable, request.exe,
-                              request.msg, request.startOffset));
+        const bool shorter = !ExeHoldsTable(paths.exe, paths.startOffset, length);
+        return refuse(Refused(shorter ? Refusal::TableMissing : Refusal::ExeUnreadable, paths.exe,
+                              paths.msg, paths.startOffset));
     }
     loaded.check = store::CheckBlockTable(*loaded.table);
-    if (Failure table = CheckTable(loaded.check, request.exe, request.startOffset); !table.ok()) {
-        table.msg = request.msg;
-        table.fittingOffset = FittingOffset(request.exe, request.startOffset);
+    if (Failure table = CheckTable(loaded.check, paths.exe, paths.startOffset); !table.ok()) {
+        table.msg = paths.msg;
+        table.fittingOffset = FittingOffset(paths.exe, paths.startOffset);
         return refuse(table);
     }
     loaded.korean = loaded.check.verdict == store::TableVerdict::KoreanEdition;
-    if (Failure size = CheckMessageFileSize(request.msg); !size.ok()) {
+    if (Failure size = CheckMessageFileSize(paths.msg); !size.ok()) {
         return refuse(size);
     }
-    loaded.image = reads.MessageFile(request.msg);
+    loaded.image = reads.MessageFile(paths.msg);
     if (!loaded.image) {
-        return refuse(Refused(Refusal::MsgUnreadable, request.exe, request.msg));
+        return refuse(Refused(Refusal::MsgUnreadable, paths.exe, paths.msg));
     }
     loaded.index = &reads.Index(loaded.image, *loaded.table, loaded.korean);
-    return refuse(CheckIndex(*loaded.image, *loaded.table, loaded.korean, *loaded.index,
-                             request.exe, request.msg, request.startOffset));
+    return refuse(CheckIndex(*loaded.image, *loaded.table, loaded.korean, *loaded.index, paths.exe,
+                             paths.msg, paths.startOffset));
 }
 
 }  // namespace velmora::load

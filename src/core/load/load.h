@@ -12,6 +12,7 @@
 
 #include "core/store/block_table.h"
 #include "core/store/file_system.h"
+#include "core/store/game_paths.h"
 #include "core/store/layout.h"
 #include "core/store/words.h"
 
@@ -108,13 +109,6 @@ class DiskReads final : public Reads {
     store::MessageIndex index_;
 };
 
-struct Request {
-    std::filesystem::path exe;
-    std::filesystem::path msg;
-    std::int32_t startOffset = 0;
-    bool dropUnwrittenStep = true;  // see SettleInterruptedWrite
-};
-
 // What the load found, as far as it got: a refusal still carries what was read before it, so
 // that the window can show the edition's notice or an anomaly before the refusal.
 struct Loaded {
@@ -130,6 +124,8 @@ struct Loaded {
     std::vector<std::int64_t> BlockSizes() const;
 };
 
-Loaded Load(const Request& request, store::FileSystem& fs, Reads& reads);
+// dropUnwrittenStep: see SettleInterruptedWrite.
+Loaded Load(const store::GamePaths& paths, bool dropUnwrittenStep, store::FileSystem& fs,
+            Reads& reads);
 
 }  // namespace velmora::load

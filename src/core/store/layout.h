@@ -100,7 +100,7 @@ int FirstMisplacedBlock(ByteSpan file, const BlockTable& table, bool korean,
 int LastBlockNumber(bool korean);
 
 // The anomaly list as the window keeps it: "block:entry:offset:" per anomaly.
-std::string FormatBadOfs(const std::vector<OffsetAnomaly>& anomalies);
+std::string FormatOffsetAnomalies(const std::vector<OffsetAnomaly>& anomalies);
 
 // Where the last message of block b (0-based) ends: the next block's start,
 // or for the last block the end of the file (in the PK edition less the

@@ -140,7 +140,7 @@ int FirstMisplacedBlock(ByteSpan file, const BlockTable& table, bool korean,
     return 0;
 }
 
-std::string FormatBadOfs(const std::vector<OffsetAnomaly>& anomalies) {
+std::string FormatOffsetAnomalies(const std::vector<OffsetAnomaly>& anomalies) {
     std::string text;
     for (const auto& a : anomalies) {
         text += std::to_string(a.block) + ":" + std::to_string(a.entry) + ":" +

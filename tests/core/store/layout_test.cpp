@@ -64,8 +64,8 @@ TEST(StoreMessageIndex, ReadsEveryHeaderAndRecordsFallsInOrder) {
     EXPECT_EQ(index.blocks[1].start, 50);
     EXPECT_TRUE(index.blocks[5].entries.empty());  // header past the end reads as count 0
     EXPECT_EQ(index.anomalies, (std::vector<OffsetAnomaly>{{1, 2, 30}, {2, 2, 12}}));
-    EXPECT_EQ(FormatBadOfs(index.anomalies), "1:2:30:2:2:12:");
-    EXPECT_EQ(FormatBadOfs({}), "");
+    EXPECT_EQ(FormatOffsetAnomalies(index.anomalies), "1:2:30:2:2:12:");
+    EXPECT_EQ(FormatOffsetAnomalies({}), "");
 }
 
 TEST(StoreMessageIndex, CountLimitIsNineHundredNinetyNine) {
