@@ -44,10 +44,7 @@ bool EditBox::AskCodeToken() {
     request.title = u"아스키 코드 입력 대화상자";
     request.left = controls_.Left + controls_.Width / 3;
     request.top = controls_.Top + controls_.Height / 3;
-    std::u16string code(Trim(platform_.InputBox(request)));
-    std::transform(code.begin(), code.end(), code.begin(), [](char16_t c) {
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-    });
+    const std::u16string code = UpperAscii(Trim(platform_.InputBox(request)));
     if (!codec::IsHexPair(code)) {
         return false;
     }

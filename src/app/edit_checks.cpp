@@ -8,10 +8,6 @@ namespace velmora::app {
 
 namespace {
 
-// A message's offset entry counts from its block's start in 16 bits, so a block holds at
-// most this many bytes.
-constexpr std::int64_t kBlockLimit = store::kMaxEntry;
-
 std::u16string JoinMarks(const std::vector<std::u16string>& marks) {
     std::u16string joined;
     for (const std::u16string& mark : marks) {
@@ -59,11 +55,11 @@ void EditChecks::Show() {
         const std::u16string lengths =
             u"길이 " + Num(newLength) + u" byte (원래 " + Num(originalLength_) + u" byte) · ";
         controls_.lblBudget.Caption =
-            blockBytes <= kBlockLimit
-                ? lengths + u"블록 남은 공간 " + Num(kBlockLimit - blockBytes) + u" / " +
-                      Num(kBlockLimit) + u" byte"
-                : lengths + u"블록 한도 " + Num(kBlockLimit) + u" byte를 " +
-                      Num(blockBytes - kBlockLimit) + u" byte 넘습니다.";
+            blockBytes <= store::kMaxBlockBytes
+                ? lengths + u"블록 남은 공간 " + Num(store::kMaxBlockBytes - blockBytes) + u" / " +
+                      Num(store::kMaxBlockBytes) + u" byte"
+                : lengths + u"블록 한도 " + Num(store::kMaxBlockBytes) + u" byte를 " +
+                      Num(blockBytes - store::kMaxBlockBytes) + u" byte 넘습니다.";
     }
     const edit::MarkDifference difference = MarksAgainstOriginal();
     controls_.lblTokens.Caption =

@@ -1,17 +1,13 @@
-// The names the window gives blocks and messages.
+// The window names blocks and messages as core does.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "core/store/message_names.h"
 
 namespace velmora::app {
 
-// "BLOCK01" ... "BLOCK12" and "MSG001", "MSG002", ..., "MSG1000".
-std::u16string BlockName(int blockNumber);
-std::u16string MessageName(int messageNumber);
-// "BLOCK03/MSG005", from 1-based numbers.
-std::u16string MessageAddress(int blockNumber, int messageNumber);
-// "MSG001" ... "MSG999", the entries of the message lists, built once.
-const std::vector<std::u16string>& MessageNames();
+using store::BlockName;
+using store::MessageAddress;
+using store::MessageName;
+using store::MessageNames;
 
 }  // namespace velmora::app

@@ -1,23 +1,9 @@
 #include "app/search.h"
 
-#include <algorithm>
-
 #include "app/form_text.h"
 #include "core/codec/display_text.h"
 
 namespace velmora::app {
-
-namespace {
-
-std::u16string UpperAscii(std::u16string_view text) {
-    std::u16string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char16_t c) {
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-    });
-    return upper;
-}
-
-}  // namespace
 
 // Searches messages first.. of a block in one reading of the files; shows
 // and returns true on a hit.

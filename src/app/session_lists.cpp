@@ -10,10 +10,6 @@ namespace velmora::app {
 
 namespace {
 
-// A message's offset entry counts from its block's start in 16 bits, so a block holds at
-// most this many bytes.
-constexpr std::int64_t kBlockLimit = store::kMaxEntry;
-
 // "12.3%", rounded down to a tenth.
 std::u16string Percent(std::int64_t part, std::int64_t whole) {
     const std::int64_t tenths = whole > 0 ? part * 1000 / whole : 0;
@@ -22,7 +18,7 @@ std::u16string Percent(std::int64_t part, std::int64_t whole) {
 
 std::u16string BlockTip(std::size_t messages, std::int64_t bytes) {
     return u"메세지 " + Num(static_cast<std::int64_t>(messages)) + u"개 · " + Num(bytes) + u" / " +
-           Num(kBlockLimit) + u" byte (" + Percent(bytes, kBlockLimit) + u")";
+           Num(store::kMaxBlockBytes) + u" byte (" + Percent(bytes, store::kMaxBlockBytes) + u")";
 }
 
 // Each message runs from its entry to the next one, the last to the block's end. An entry

@@ -156,6 +156,9 @@ void ShortcutMenu::AddRow(const Row& row) {
         item.Click = [this, target = *jump] { GoToEdition(target.target, target.directCopyCount); };
     }
     parent.Children.push_back(MenuEntry{&item, nullptr});
+    if (row.pkOnly) {
+        pkOnlyItems_.push_back(&item);
+    }
 }
 
 const std::vector<shortcuts::EventShortcut>& ShortcutMenu::EventRows(int table) const {
@@ -189,10 +192,8 @@ MenuGroup& ShortcutMenu::Group(std::string_view name) {
 }
 
 void ShortcutMenu::FollowEdition(bool korean) {
-    for (const Row& row : Rows()) {
-        if (row.pkOnly) {
-            Item(row.name).Visible = !korean;
-        }
+    for (MenuItem* item : pkOnlyItems_) {
+        item->Visible = !korean;
     }
     MenuGroup& baseEvents = Group("mnuS_EvOrgi");
     baseEvents[13].Visible = !korean;

@@ -60,6 +60,7 @@ class ShortcutMenu {
     shortcuts::ShortcutTables tables_;
     std::deque<controls::MenuItem> items_;  // a deque keeps every item in place
     std::map<std::string, controls::MenuGroup, std::less<>> groups_;
+    std::vector<controls::MenuItem*> pkOnlyItems_;  // shown under the PK edition alone
     controls::MenuItem* shortcutMenu_ = nullptr;
 };
 

@@ -73,11 +73,10 @@ void Viewer::ShowSelectedBlock() {
         return;
     }
     controls_.ShowItemBoxOfSelectedBlock();
-    if (controls_.EditPanelOpen()) {
-        controls_.CloseEditPanel();  // as the panel's close button does
-        platform_.SetFocus(controls_.lstBlock.Name);
-    } else {
-        controls_.CloseEditPanel();
+    const bool editing = controls_.EditPanelOpen();
+    controls_.CloseEditPanel();
+    if (editing) {
+        platform_.SetFocus(controls_.lstBlock.Name);  // as the panel's close button does
     }
     if (!session_.Reload(true)) {
         controls_.ClearViewer();

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "core/store/decimal.h"
+#include "core/store/message_names.h"
+
 namespace velmora::edit {
 
 namespace {
@@ -15,17 +18,6 @@ const std::u16string kOffsetOver = u"메세지 오프셋이 65535를 넘게 되�
 const std::u16string kBlockStartOver = u"메세지 블록의 시작 위치가 허용 범위를 넘게 되어 ";
 const std::u16string kNotKoreanLayout =
     u"선택한 파일이 도르벤4 한글판의 메세지 파일과 구조가 달라 ";
-
-std::u16string Number(std::int64_t value) {
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
-// "BLOCK06", as the window names blocks.
-std::u16string BlockName(int block) {
-    const std::u16string digits = Number(block);
-    return u"BLOCK" + (digits.size() < 2 ? u"0" + digits : digits);
-}
 
 std::u16string LengthChangeText(RefusalKind kind) {
     const std::u16string refused = u"길이를 변경할 수 없습니다.";
@@ -63,11 +55,11 @@ std::u16string DirectCopyText(RefusalKind kind) {
 
 std::u16string DataTransferText(const store::RewriteRefusal& refusal) {
     const std::u16string refused = u"데이터를 전송할 수 없습니다.";
-    const std::u16string block = BlockName(refusal.block);
+    const std::u16string block = store::BlockName(refusal.block);
     switch (refusal.kind) {
         case RefusalKind::TooFewMessages:
-            return block + u"의 메세지가 " + Number(refusal.neededMessages) + u"개보다 적어 " +
-                   refused;
+            return block + u"의 메세지가 " + store::DecimalText(refusal.neededMessages) +
+                   u"개보다 적어 " + refused;
         case RefusalKind::HeaderGap:
             return block + u"의 첫 메세지가 오프셋 데이터 바로 뒤에서 시작하지 않아 " + refused;
         case RefusalKind::BadHeader:

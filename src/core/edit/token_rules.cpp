@@ -4,6 +4,7 @@
 
 #include "core/codec/code_page.h"
 #include "core/codec/display_text.h"
+#include "core/store/message_names.h"
 
 namespace velmora::edit {
 
@@ -21,12 +22,6 @@ int HexValue(std::u16string_view pair) {
     return digit(pair[0]) * 16 + digit(pair[1]);
 }
 
-std::u16string ZeroPadded(int value) {
-    const std::string digits = std::to_string(value);
-    std::u16string text(digits.begin(), digits.end());
-    return text.size() < 3 ? std::u16string(3 - text.size(), u'0') + text : text;
-}
-
 // The message named by a selected "{01}{43}{lo}{hi}" reference.
 std::u16string ReferenceTip(std::u16string_view s) {
     if (s.size() != 16 || s.substr(0, 8) != u"{01}{43}" || s.substr(7, 2) != u"}{" ||
@@ -39,7 +34,7 @@ std::u16string ReferenceTip(std::u16string_view s) {
         return {};
     }
     const int message = HexValue(high) * 256 + HexValue(low) + 1;
-    return message < kMaxReferencedMessage + 1 ? u"[MSG" + ZeroPadded(message) + u"]"
+    return message < kMaxReferencedMessage + 1 ? u"[" + store::MessageName(message) + u"]"
                                                : std::u16string();
 }
 

@@ -3,19 +3,12 @@
 #include <system_error>
 
 #include "core/store/block_table.h"
+#include "core/store/decimal.h"
+#include "core/store/message_names.h"
 
 namespace velmora::load {
 
 namespace {
-
-std::u16string Number(std::int64_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-std::u16string TwoDigits(int value) {
-    return (value < 10 ? u"0" : u"") + Number(value);
-}
 
 std::u16string EditionOf(std::int32_t startOffset) {
     return startOffset == store::kKoreanStartOffset ? u"한글판" : u"PK";
@@ -40,7 +33,7 @@ std::u16string FittingHint(const Failure& failure) {
     if (failure.fittingOffset == 0) {
         return {};
     }
-    return u"\r\n이 실행파일은 시작 오프셋 " + Number(failure.fittingOffset) + u"(" +
+    return u"\r\n이 실행파일은 시작 오프셋 " + store::DecimalText(failure.fittingOffset) + u"(" +
            EditionOf(failure.fittingOffset) +
            u")에서 메세지 블록 테이블이 맞습니다. 그 시작 오프셋으로 다시 시도하세요.";
 }
@@ -72,7 +65,7 @@ std::u16string RefusalText(const Failure& failure) {
         case Refusal::Unsettled:
             return failure.notice;
         case Refusal::TableMissing:
-            return u"실행파일이 시작 오프셋 " + Number(failure.startOffset) +
+            return u"실행파일이 시작 오프셋 " + store::DecimalText(failure.startOffset) +
                    u"보다 짧아 그 자리에 메세지 블록 테이블이 없습니다. 다른 판의 시작 "
                    u"오프셋이 아닌지 확인하세요.\r\n" +
                    failure.exe.u16string();
@@ -89,14 +82,15 @@ std::u16string RefusalText(const Failure& failure) {
         case Refusal::MsgUnreadable:
             return u"메세지파일을 읽을 수 없습니다.\r\n" + failure.msg.u16string();
         case Refusal::TableMisfit:
-            return u"실행파일의 메세지 블록 테이블이 메세지파일과 맞지 않습니다. 테이블의 "
-                   u"BLOCK" +
-                   TwoDigits(failure.block) + u" 시작 위치 " + Number(failure.blockStart) +
+            return u"실행파일의 메세지 블록 테이블이 메세지파일과 맞지 않습니다. 테이블의 " +
+                   store::BlockName(failure.block) + u" 시작 위치 " +
+                   store::DecimalText(failure.blockStart) +
                    u"에서 메세지 블록이 시작하지 않습니다. 실행파일이 손상되었거나 이 "
                    u"메세지파일의 실행파일이 아닌지 확인하세요.\r\n" +
-                   failure.exe.u16string() + u" (시작 오프셋 " + Number(failure.startOffset) + u")";
+                   failure.exe.u16string() + u" (시작 오프셋 " +
+                   store::DecimalText(failure.startOffset) + u")";
         case Refusal::Overfull:
-            return u"메세지 블록" + Number(failure.block) +
+            return u"메세지 블록" + store::DecimalText(failure.block) +
                    u"의 메세지 갯수가 허용량을 초과했습니다.";
     }
     return {};
@@ -110,14 +104,14 @@ std::u16string CauseText(const Failure& failure) {
             return failure.msg.u16string() + u"\r\n" + PathCause(failure.msg);
         case Refusal::ExeTooShort:
             return failure.exe.u16string() + u"\r\n실행파일이 " +
-                   Number(static_cast<std::int64_t>(failure.length)) + u"바이트로, 시작 오프셋 " +
-                   Number(failure.startOffset) +
+                   store::DecimalText(static_cast<std::int64_t>(failure.length)) +
+                   u"바이트로, 시작 오프셋 " + store::DecimalText(failure.startOffset) +
                    u"에 메세지 블록 테이블(48바이트)이 들어갈 자리가 없습니다." +
                    FittingHint(failure);
         case Refusal::BadStartOffset:
         case Refusal::BadBlockOffsets:
-            return failure.exe.u16string() + u" (시작 오프셋 " + Number(failure.startOffset) +
-                   u")" + FittingHint(failure);
+            return failure.exe.u16string() + u" (시작 오프셋 " +
+                   store::DecimalText(failure.startOffset) + u")" + FittingHint(failure);
         case Refusal::Overfull:
             return kPairMismatch + u"\r\n" + failure.exe.u16string() + u"\r\n" +
                    failure.msg.u16string();

@@ -1,5 +1,7 @@
 #include "core/po/import_commit.h"
 
+#include "core/store/decimal.h"
+
 namespace velmora::po {
 
 edit::RewriteResult RewriteForImport(const GameText& game, const ImportPlan& plan) {
@@ -22,8 +24,7 @@ edit::CommitResult CommitRewritten(const store::GamePaths& target, const GameTex
 }
 
 std::u16string ImportStepDescription(std::size_t count) {
-    const std::string digits = std::to_string(count);
-    return u"PO 적용: 메세지 " + std::u16string(digits.begin(), digits.end()) + u"개";
+    return u"PO 적용: 메세지 " + store::DecimalText(static_cast<std::int64_t>(count)) + u"개";
 }
 
 ImportCommit CommitImport(const store::GamePaths& target, const GameText& game,

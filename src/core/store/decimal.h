@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velmora::store {
@@ -27,6 +28,21 @@ inline std::optional<std::int64_t> ParseDecimal(std::u16string_view text) {
         value = value * 10 + (c - u'0');
     }
     return negative ? -value : value;
+}
+
+// A number as the editor writes it in its texts: plain decimal.
+inline std::u16string DecimalText(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// At least `width` digits, with leading zeros: "007".
+inline std::u16string ZeroPaddedText(std::int64_t value, std::size_t width) {
+    std::u16string digits = DecimalText(value);
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), u'0');
+    }
+    return digits;
 }
 
 }  // namespace velmora::store

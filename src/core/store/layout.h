@@ -29,6 +29,9 @@ inline constexpr std::uint8_t kSeparator = 0x05;
 // (block 2's start at most kMaxSecondBlockStart).
 inline constexpr std::int64_t kMaxEntry = 0xFFFF;
 inline constexpr std::int64_t kMaxBlockStart = std::numeric_limits<std::int32_t>::max();
+// A message's offset entry counts from its block's start in 16 bits, so a block holds at most
+// this many bytes.
+inline constexpr std::int64_t kMaxBlockBytes = kMaxEntry;
 
 // ---------------------------------------------------------------- reading
 

@@ -1,15 +1,15 @@
-#include "app/message_names.h"
+#include "core/store/message_names.h"
 
-#include "app/form_text.h"
+#include "core/store/decimal.h"
 #include "core/store/layout.h"
 
-namespace velmora::app {
+namespace velmora::store {
 
 std::u16string BlockName(int blockNumber) {
-    return u"BLOCK" + ZeroPadded(blockNumber, 2);
+    return u"BLOCK" + ZeroPaddedText(blockNumber, 2);
 }
 std::u16string MessageName(int messageNumber) {
-    return u"MSG" + ZeroPadded(messageNumber, 3);
+    return u"MSG" + ZeroPaddedText(messageNumber, 3);
 }
 std::u16string MessageAddress(int blockNumber, int messageNumber) {
     return BlockName(blockNumber) + u"/" + MessageName(messageNumber);
@@ -26,4 +26,4 @@ const std::vector<std::u16string>& MessageNames() {
     return names;
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::store
