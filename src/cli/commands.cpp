@@ -393,8 +393,7 @@ int RunUndo(const GamePaths& paths, const UndoRequest& request, Output io) {
     }
     store::RealFileSystem fileSystem;
     const history::UndoResult undone =
-        history::ApplyUndo({paths.exe, paths.msg, paths.startOffset}, files, *planned,
-                           history::KeptSteps(), fileSystem);
+        history::ApplyUndo(paths, files, *planned, history::KeptSteps(), fileSystem);
     if (!undone.ok()) {
         if (undone.write.stop != history::WriteStop::Failed || undone.write.step.empty()) {
             return ReportStop(undone.write, paths.msg, io.err);

@@ -124,11 +124,14 @@ UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& 
         change.regions.push_back({GameFile::Executable, stretch.begin, Slice(files.exe, stretch),
                                   Slice(plan.before.exe, stretch)});
     }
+    // A patch that fails after the rewrite or an earlier patch was written leaves the undo part
+    // way, also when it was refused without a system error (behind the journal the rewrite left).
+    bool stoppedPartWay = false;
     const auto write = [&]() -> WriteOutcome {
         bool happened = false;
         if (rewrite) {
             const edit::CommitResult written = edit::CommitRewrite(
-                {paths.exe, paths.msg, paths.startOffset}, oldTable.value_or(store::BlockTable{}),
+                paths, oldTable.value_or(store::BlockTable{}),
                 newTable.value_or(store::BlockTable{}), files.msg, plan.before.msg, fs);
             happened = written.ok() || written.newPairInPlace;
             if (!happened) {
@@ -140,6 +143,7 @@ UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& 
             const edit::CommitResult written =
                 edit::PatchExecutable(paths.exe, paths.msg, stretch.begin, bytes, fs);
             if (!written.ok()) {
+                stoppedPartWay = happened;
                 return {happened, {written.file, written.error}};  // a rewrite before it stands
             }
             happened = true;
@@ -147,11 +151,9 @@ UndoResult ApplyUndo(const GamePaths& paths, const Pair& files, const UndoPlan& 
         return {true, {}};
     };
     UndoResult result{WriteWithStep(paths, std::move(change), keep, fs, write)};
-    // Part of the undo was written and a later part failed, also when that part was refused
-    // without a system error (the journal the first part left): its step stays, so it can be
-    // undone in turn.
-    if (result.write.stop == WriteStop::None &&
-        (!result.write.failure.ok() || !result.write.failure.file.empty())) {
+    // Part of the undo was written and a later part failed: its step stays, so it can be undone
+    // in turn.
+    if (result.write.stop == WriteStop::None && (stoppedPartWay || !result.write.failure.ok())) {
         result.write.stop = WriteStop::Failed;
     }
     return result;

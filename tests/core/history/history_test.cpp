@@ -45,35 +45,27 @@ class HistoryTest : public ::testing::Test {
 
     // A same-length write of three bytes at `offset` of the message file.
     void InPlaceChange(std::uint64_t offset) {
-        const Pair files = OnDisk();
-        const Bytes old(files.msg.begin() + static_cast<std::ptrdiff_t>(offset),
-                        files.msg.begin() + static_cast<std::ptrdiff_t>(offset) + 3);
-        const Bytes now = {'x', 'y', 'z'};
-        ASSERT_TRUE(Record(pair.msg,
-                           {u"제자리",
-                            files.exe,
-                            files.msg,
-                            {{GameFile::Message, offset, old, now}},
-                            std::nullopt},
-                           fs));
-        ASSERT_TRUE(store::WriteBytesAt(fs, pair.msg, offset, old, now).ok());
+        ThreeBytesChanged(GameFile::Message, offset, u"제자리", {'x', 'y', 'z'});
     }
 
     // Three bytes at `offset` of the executable, outside its block table, as an executable
     // list apply writes them.
     void ExecutableChange(std::uint64_t offset) {
+        ThreeBytesChanged(GameFile::Executable, offset, u"실행파일", {'e', 'x', 'e'});
+    }
+
+    // Records the step, then writes the three bytes in place.
+    void ThreeBytesChanged(GameFile which, std::uint64_t offset, const std::u16string& description,
+                           const Bytes& now) {
         const Pair files = OnDisk();
-        const Bytes old(files.exe.begin() + static_cast<std::ptrdiff_t>(offset),
-                        files.exe.begin() + static_cast<std::ptrdiff_t>(offset) + 3);
-        const Bytes now = {'e', 'x', 'e'};
-        ASSERT_TRUE(Record(pair.msg,
-                           {u"실행파일",
-                            files.exe,
-                            files.msg,
-                            {{GameFile::Executable, offset, old, now}},
-                            std::nullopt},
-                           fs));
-        ASSERT_TRUE(store::WriteBytesAt(fs, pair.exe, offset, old, now).ok());
+        const Bytes& file = which == GameFile::Message ? files.msg : files.exe;
+        const Bytes old(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                        file.begin() + static_cast<std::ptrdiff_t>(offset) + 3);
+        ASSERT_TRUE(Record(
+            pair.msg,
+            {description, files.exe, files.msg, {{which, offset, old, now}}, std::nullopt}, fs));
+        const auto& path = which == GameFile::Message ? pair.msg : pair.exe;
+        ASSERT_TRUE(store::WriteBytesAt(fs, path, offset, old, now).ok());
     }
 
     void Undo(std::size_t count) {
